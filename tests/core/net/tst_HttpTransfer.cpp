@@ -1,0 +1,396 @@
+#include "FakeServer.h"
+#include "core/net/HttpTransfer.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kx;
+
+namespace {
+
+const QByteArray formHeaders = "Content-Type: application/x-www-form-urlencoded\r\n"
+                               "Proxy-Connection: Keep-Alive\r\n"
+                               "HTTP: Protocol Version = HTTP/1.1 \r\n";
+
+/** Short enough for a test that waits for them to run out. */
+TransferSettings quickSettings()
+{
+    TransferSettings settings;
+    settings.connectTimeoutMs = 2000;
+    settings.stallTimeoutMs = 1000;
+    return settings;
+}
+
+/** Records the states a transfer reports. */
+class StateRecorder
+{
+public:
+    explicit StateRecorder(HttpTransfer &transfer) : m_transfer(transfer)
+    {
+        QObject::connect(&transfer, &HttpTransfer::stateChanged, &transfer,
+                         [this](int state) { states.append(state); });
+    }
+    void wait() const { m_transfer.waitWhileBusy(); }
+
+    QList<int> states;
+
+private:
+    HttpTransfer &m_transfer;
+};
+
+QByteArray bytesOfLength(qsizetype length)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+} // namespace
+
+class tst_HttpTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { withoutEnvironmentProxies(); }
+
+    void sendsExactlyTheCallersRequest_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QList<QByteArray>>("expectedHeaderLines");
+
+        const QByteArray host = "Host: 127.0.0.1:%PORT%";
+        QTest::newRow("form with credential")
+            << true << u"utente:segreta@"_s << formHeaders << QByteArray("g=A&c=123")
+            << QList<QByteArray>{host,
+                                 "Authorization: Basic " + QByteArray("utente:segreta").toBase64(),
+                                 "Content-Type: application/x-www-form-urlencoded",
+                                 "Proxy-Connection: Keep-Alive",
+                                 "HTTP: Protocol Version = HTTP/1.1 ",
+                                 "Content-Length: 9"};
+        QTest::newRow("credential without password")
+            << true << u"utente@"_s << formHeaders << QByteArray("g=A")
+            << QList<QByteArray>{host,
+                                 "Authorization: Basic " + QByteArray("utente:").toBase64(),
+                                 "Content-Type: application/x-www-form-urlencoded",
+                                 "Proxy-Connection: Keep-Alive",
+                                 "HTTP: Protocol Version = HTTP/1.1 ",
+                                 "Content-Length: 3"};
+        QTest::newRow("upload without header lines")
+            << true << QString() << QByteArray() << QByteArray("Domanda.txt\r\nriga#1\r\n")
+            << QList<QByteArray>{host, "Content-Length: 21"};
+        QTest::newRow("get") << false << QString() << QByteArray() << QByteArray() << QList<QByteArray>{host};
+    }
+
+    void sendsExactlyTheCallersRequest()
+    {
+        QFETCH(bool, post);
+        QFETCH(QString, credential);
+        QFETCH(QByteArray, headers);
+        QFETCH(QByteArray, body);
+        QFETCH(QList<QByteArray>, expectedHeaderLines);
+        FakeServer server;
+        server.reply("AGGIORNADB", ScriptedReply::text("OK"));
+        HttpTransfer transfer(quickSettings());
+        StateRecorder recorder(transfer);
+
+        const QString url = server.url(u"AGGIORNADB"_s);
+        QVERIFY(post ? transfer.post(url, credential, body, headers) : transfer.get(url, credential));
+        recorder.wait();
+
+        QCOMPARE(recorder.states.last(), TransferState::Completed);
+        QCOMPARE(server.requests().size(), 1);
+        const RecordedRequest request = server.requests().first();
+        QCOMPARE(request.requestLine, QByteArray(post ? "POST" : "GET") + " /AGGIORNADB HTTP/1.1");
+        expectedHeaderLines.first().replace("%PORT%", QByteArray::number(server.port()));
+        QCOMPARE(request.headerLines, expectedHeaderLines);
+        QCOMPARE(request.body, body);
+    }
+
+    void goesThroughTheProxyItIsGiven()
+    {
+        FakeServer proxy;
+        proxy.reply("AGGIORNADB", ScriptedReply::text("OK"));
+        TransferSettings settings = quickSettings();
+        settings.proxy = u"127.0.0.1:"_s + QString::number(proxy.port());
+        HttpTransfer transfer(settings);
+        StateRecorder recorder(transfer);
+
+        QVERIFY(
+            transfer.post(u"http://regione.example/AGGIORNADB"_s, u"utente:segreta@"_s, "g=A", formHeaders));
+        recorder.wait();
+
+        QCOMPARE(transfer.body(), QByteArray("OK"));
+        const RecordedRequest request = proxy.requests().value(0);
+        QCOMPARE(request.requestLine, QByteArray("POST http://regione.example/AGGIORNADB HTTP/1.1"));
+        QCOMPARE(request.headerLines,
+                 (QList<QByteArray>{"Host: regione.example",
+                                    "Authorization: Basic " + QByteArray("utente:segreta").toBase64(),
+                                    "Content-Type: application/x-www-form-urlencoded",
+                                    "Proxy-Connection: Keep-Alive", "HTTP: Protocol Version = HTTP/1.1 ",
+                                    "Content-Length: 3"}));
+    }
+
+    void errorPagesAreCompletedReplies_data()
+    {
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("wrong credential")
+            << u"utente:sbagliata@"_s << 401
+            << QByteArray("<html><body><h1>401 Accesso negato</h1></body></html>");
+        QTest::newRow("server failure")
+            << u"utente:segreta@"_s << 500 << QByteArray("<html><body>Errore interno</body></html>");
+    }
+
+    void errorPagesAreCompletedReplies()
+    {
+        QFETCH(QString, credential);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        FakeServer server;
+        server.requireBasic("NREG", "utente", "segreta");
+        server.reply("NREG", ScriptedReply::text("<html><body>Errore interno</body></html>", 500));
+        HttpTransfer transfer(quickSettings());
+        StateRecorder recorder(transfer);
+
+        QVERIFY(transfer.post(server.url(u"NREG"_s), credential, "a=1", formHeaders));
+        recorder.wait();
+
+        QCOMPARE(recorder.states.last(), TransferState::Completed);
+        QCOMPARE(transfer.status(), status);
+        QCOMPARE(transfer.body(), body);
+        QCOMPARE(transfer.errorCode(), 0);
+    }
+
+    void readsTheBodyWholeAndInChunks_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<QList<qsizetype>>("chunkSizes");
+
+        QTest::newRow("empty") << qsizetype(0) << false << QList<qsizetype>{0};
+        QTest::newRow("1024") << qsizetype(1024) << false << QList<qsizetype>{1024, 0};
+        QTest::newRow("1025") << qsizetype(1025) << false << QList<qsizetype>{1024, 1, 0};
+        QList<qsizetype> large(64, 1024);
+        large << 5 << 0;
+        QTest::newRow("64 KiB and more") << qsizetype(64 * 1024 + 5) << false << large;
+        QTest::newRow("64 KiB and more, chunked") << qsizetype(64 * 1024 + 5) << true << large;
+    }
+
+    void readsTheBodyWholeAndInChunks()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(bool, chunked);
+        QFETCH(QList<qsizetype>, chunkSizes);
+        FakeServer server;
+        ScriptedReply reply = ScriptedReply::text(bytesOfLength(length));
+        reply.ending = chunked ? ScriptedReply::Ending::Chunked : ScriptedReply::Ending::Whole;
+        server.reply("ALBIS", reply);
+        HttpTransfer transfer(quickSettings());
+        StateRecorder recorder(transfer);
+
+        QVERIFY(transfer.get(server.url(u"ALBIS"_s), QString()));
+        recorder.wait();
+
+        QCOMPARE(transfer.body(), reply.body);
+        QList<qsizetype> sizes;
+        QByteArray joined;
+        for (QByteArray chunk = transfer.readChunk();; chunk = transfer.readChunk()) {
+            sizes.append(chunk.size());
+            joined += chunk;
+            if (chunk.isEmpty())
+                break;
+        }
+        QCOMPARE(sizes, chunkSizes);
+        QCOMPARE(joined, reply.body);
+    }
+
+    void reportsEachStateOnceInOrderThenOneFinalState()
+    {
+        FakeServer server;
+        server.reply("VERSIONE", ScriptedReply::text("1.0"));
+        HttpTransfer transfer(quickSettings());
+        StateRecorder recorder(transfer);
+
+        for (int round = 0; round < 2; ++round) {
+            recorder.states.clear();
+            QVERIFY(
+                transfer.post(server.url(u"VERSIONE"_s), QString(), "applicativo=KX58TORVA", formHeaders));
+            recorder.wait();
+            QCOMPARE(recorder.states, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 12}));
+        }
+    }
+
+    void aRequestStartsFromACleanState()
+    {
+        FakeServer server;
+        server.reply("NREG", ScriptedReply::text("12345"));
+        HttpTransfer transfer(quickSettings());
+        StateRecorder recorder(transfer);
+        QVERIFY(!transfer.post(u"ftp://127.0.0.1/NREG"_s, QString(), "a=1", formHeaders));
+        QCOMPARE(transfer.errorCode(), TransferError::UnknownScheme);
+
+        QVERIFY(transfer.post(server.url(u"NREG"_s), QString(), "a=1", formHeaders));
+        recorder.wait();
+
+        QCOMPARE(transfer.errorCode(), 0);
+        QCOMPARE(transfer.status(), 200);
+        QCOMPARE(transfer.body(), QByteArray("12345"));
+    }
+
+    void aRequestStartedByTheFinalStateRunsToItsEnd()
+    {
+        FakeServer server;
+        server.reply("NREG", ScriptedReply::text("12345"));
+        HttpTransfer transfer(quickSettings());
+        StateRecorder recorder(transfer);
+        QObject::connect(&transfer, &HttpTransfer::stateChanged, &transfer, [&](int state) {
+            if (state == TransferState::Completed && server.requests().size() == 1)
+                transfer.post(server.url(u"NREG"_s), QString(), "a=2", formHeaders);
+        });
+
+        QVERIFY(transfer.post(server.url(u"NREG"_s), QString(), "a=1", formHeaders));
+        recorder.wait();
+
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(recorder.states.count(TransferState::Completed), 2);
+        QCOMPARE(server.requests().last().body, QByteArray("a=2"));
+    }
+
+    void cancelStopsATransferWithoutAFinalState()
+    {
+        FakeServer server;
+        ScriptedReply silent;
+        silent.ending = ScriptedReply::Ending::NeverAnswer;
+        server.reply("NREG", silent);
+        TransferSettings settings = quickSettings();
+        settings.stallTimeoutMs = 30000;
+        HttpTransfer transfer(settings);
+        StateRecorder recorder(transfer);
+
+        QVERIFY(transfer.post(server.url(u"NREG"_s), QString(), "a=1", formHeaders));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.states.contains(TransferState::Sending), 5000);
+        transfer.cancel();
+
+        QVERIFY(!transfer.busy());
+        QTest::qWait(100);
+        QVERIFY(!recorder.states.contains(TransferState::Completed));
+        QVERIFY(!recorder.states.contains(TransferState::Error));
+    }
+
+    void reportsTransferErrors_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<ScriptedReply::Ending>("ending");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("sent");
+
+        const auto whole = ScriptedReply::Ending::Whole;
+        QTest::newRow("stalled server") << u"%SERVER%"_s << QString() << ScriptedReply::Ending::NeverAnswer
+                                        << TransferError::Timeout << true;
+        QTest::newRow("empty address")
+            << QString() << QString() << whole << TransferError::InvalidAddress << false;
+        QTest::newRow("address without //")
+            << u"http:127.0.0.1/AGGIORNADB"_s << QString() << whole << TransferError::InvalidAddress << false;
+        QTest::newRow("credential without @")
+            << u"%SERVER%"_s << u"utente:segreta"_s << whole << TransferError::InvalidAddress << false;
+        QTest::newRow("credential with a path")
+            << u"%SERVER%"_s << u"utente/x@"_s << whole << TransferError::InvalidAddress << false;
+        QTest::newRow("credential in the address")
+            << u"%USERINFO%"_s << QString() << whole << TransferError::InvalidAddress << false;
+        QTest::newRow("other scheme")
+            << u"ftp://127.0.0.1/AGGIORNADB"_s << QString() << whole << TransferError::UnknownScheme << false;
+        QTest::newRow("unknown name") << u"http://nome-inesistente.invalid/AGGIORNADB"_s << QString() << whole
+                                      << TransferError::NameNotResolved << false;
+        QTest::newRow("nobody listening")
+            << u"%CLOSED%"_s << QString() << whole << TransferError::CannotConnect << false;
+        QTest::newRow("closed without reply")
+            << u"%SERVER%"_s << QString() << ScriptedReply::Ending::CloseWithoutReply
+            << TransferError::ClosedWithoutReply << true;
+        QTest::newRow("connection reset") << u"%SERVER%"_s << QString() << ScriptedReply::Ending::Reset
+                                          << TransferError::ConnectionReset << true;
+    }
+
+    void reportsTransferErrors()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, credential);
+        QFETCH(ScriptedReply::Ending, ending);
+        QFETCH(int, code);
+        QFETCH(bool, sent);
+        FakeServer server;
+        ScriptedReply reply = ScriptedReply::text("OK");
+        reply.ending = ending;
+        server.reply("AGGIORNADB", reply);
+        quint16 closedPort = 0;
+        {
+            const FakeServer gone;
+            closedPort = gone.port();
+        }
+        url.replace(u"%SERVER%"_s, server.url(u"AGGIORNADB"_s));
+        url.replace(u"%USERINFO%"_s, u"http://utente:segreta@127.0.0.1:"_s + QString::number(server.port()));
+        url.replace(u"%CLOSED%"_s, u"http://127.0.0.1:"_s + QString::number(closedPort) + u"/AGGIORNADB");
+        HttpTransfer transfer(quickSettings());
+        StateRecorder recorder(transfer);
+
+        transfer.post(url, credential, "g=A", formHeaders);
+        recorder.wait();
+
+        QCOMPARE(recorder.states.count(TransferState::Error), 1);
+        QCOMPARE(recorder.states.last(), TransferState::Error);
+        QCOMPARE(transfer.errorCode(), code);
+        QCOMPARE(transfer.status(), 0);
+        QVERIFY(!transfer.errorDescription().isEmpty());
+        QCOMPARE(server.requests().size(), sent ? 1 : 0);
+    }
+
+    void verifiesTheServerCertificate_data()
+    {
+        QTest::addColumn<FakeServer::Tls>("tls");
+        QTest::addColumn<QString>("authorityFile");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("no authority")
+            << FakeServer::Tls::Trusted << QString() << TransferError::CertificateNotVerified;
+        QTest::newRow("authority in DER") << FakeServer::Tls::Trusted << u"CA_ROOT.DER"_s << 0;
+        QTest::newRow("authority in PEM") << FakeServer::Tls::Trusted << u"ca.pem"_s << 0;
+        QTest::newRow("self-signed") << FakeServer::Tls::Untrusted << u"CA_ROOT.DER"_s
+                                     << TransferError::CertificateNotVerified;
+    }
+
+    void verifiesTheServerCertificate()
+    {
+        QFETCH(FakeServer::Tls, tls);
+        QFETCH(QString, authorityFile);
+        QFETCH(int, code);
+        FakeServer server(tls);
+        server.reply("SERVERCORSI", ScriptedReply::text("OK"));
+        QTemporaryDir folder;
+        TransferSettings settings = quickSettings();
+        if (!authorityFile.isEmpty()) {
+            settings.extraAuthorityFile = folder.filePath(u"CA_ROOT.DER"_s);
+            QVERIFY(QFile::copy(QStringLiteral(KX_TEST_DATA "/net/") + authorityFile,
+                                settings.extraAuthorityFile));
+        }
+        HttpTransfer transfer(settings);
+        StateRecorder recorder(transfer);
+
+        QVERIFY(transfer.post(server.url(u"SERVERCORSI"_s), QString(), "a=1", formHeaders));
+        recorder.wait();
+
+        QCOMPARE(transfer.errorCode(), code);
+        QCOMPARE(transfer.body(), code == 0 ? QByteArray("OK") : QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_HttpTransfer)
+#include "tst_HttpTransfer.moc"
