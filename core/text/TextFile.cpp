@@ -39,11 +39,13 @@ QString besideName(const QString &path)
            QString::number(QRandomGenerator::global()->generate64(), 36) + BesideSuffix;
 }
 
+/** Whether besideName could have given the name. */
 bool isBesideName(QStringView name)
 {
     if (!name.startsWith(BesidePrefix) || !name.endsWith(BesideSuffix))
         return false;
     const QStringView number = name.sliced(BesidePrefix.size()).chopped(BesideSuffix.size());
+    // A 64-bit number takes at most 13 digits in base 36.
     return !number.isEmpty() && number.size() <= 13 && std::all_of(number.begin(), number.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
     });
