@@ -52,7 +52,7 @@ void sostituisci(const QString &path, const QByteArray &bytes)
     try {
         TextFile::replaceFiles({{path, bytes}});
     } catch (const TextFile::FileWriteError &error) {
-        throw erroreFile(numeroErroreFile(error.systemError()), path);
+        throw RoutineError(numeroErroreFile(error.systemError()), error.description());
     }
 }
 

@@ -84,7 +84,7 @@ void scriviMarker(const QString &path)
         TextFile::replaceFiles({{path, "\"ultimo backup\"\r\n"}});
     } catch (const TextFile::FileWriteError &error) {
         errno = error.systemError();
-        throw erroreDelSistema();
+        throw RoutineError(erroreDelSistema().number(), error.description());
     }
 }
 

@@ -98,10 +98,10 @@ EsitoPacchetto scriviCorsiScaricati(const ProgramFolder &folder, const QString &
         scriviRisposta(corsi, risposta);
         scriviRisposta(temporaneo, risposta);
         esito = SeparaFileScaricato(folder, percorsoDB, FileTemporaneo);
-    } catch (const RoutineError &error) {
+    } catch (const TextFile::FileWriteError &error) {
         esito = {EsitoPacchetto::Stato::NonScritto,
                  NomeFileCorsiApprovati,
-                 u"Impossibile scrivere il file "_s + NomeFileCorsiApprovati + u": "_s + error.description(),
+                 u"Impossibile scrivere il file "_s + NomeFileCorsiApprovati + u": "_s + error.cause(),
                  {}};
     }
     QFile::remove(temporaneo);

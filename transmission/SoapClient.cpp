@@ -1,6 +1,7 @@
 #include "transmission/SoapClient.h"
 
 #include "core/services/RoutineError.h"
+#include "transmission/DescrizioneServizio.h"
 
 #include <QXmlStreamReader>
 
@@ -10,99 +11,11 @@ namespace kx {
 
 namespace {
 
-const QString NamespaceWsdl = u"http://schemas.xmlsoap.org/wsdl/"_s;
-const QString NamespaceWsdlSoap = u"http://schemas.xmlsoap.org/wsdl/soap/"_s;
-const QString NamespaceSchema = u"http://www.w3.org/2001/XMLSchema"_s;
 const QString NamespaceEnvelope = u"http://schemas.xmlsoap.org/soap/envelope/"_s;
 
 [[noreturn]] void fallisce(const QString &descrizione)
 {
     throw RoutineError(ErrorCode::Unspecified, descrizione);
-}
-
-/** The local part of a qualified name ("tns:Nome" gives "Nome"). */
-QString parteLocale(QStringView nome)
-{
-    const qsizetype duepunti = nome.indexOf(u':');
-    return (duepunti < 0 ? nome : nome.sliced(duepunti + 1)).toString();
-}
-
-/** What the description says, before the operations are put together. */
-struct Descrizione
-{
-    QString targetNamespace;
-    QString endpoint;
-    /** Schema elements: their namespace, whether children are qualified, their first child element. */
-    struct Elemento
-    {
-        QString ns;
-        bool qualified = false;
-        QString primoFiglio;
-    };
-    QHash<QString, Elemento> elementi;
-    QHash<QString, QString> elementoDelMessaggio;
-    QHash<QString, QString> messaggioInIngresso;
-    QHash<QString, QString> soapAction;
-};
-
-Descrizione leggiDescrizione(const QByteArray &xml)
-{
-    Descrizione d;
-    QXmlStreamReader reader(xml);
-    QStringList percorso;
-    QString schemaNs;
-    bool schemaQualified = false;
-    QString elementoCorrente;
-    QString messaggioCorrente;
-    QString operazioneCorrente;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            percorso.removeLast();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QString nome = reader.name().toString();
-        const QString ns = reader.namespaceUri().toString();
-        const QXmlStreamAttributes attributi = reader.attributes();
-        const auto valore = [&attributi](const char *attributo) {
-            return attributi.value(QLatin1StringView(attributo)).toString();
-        };
-        const QString padre = percorso.isEmpty() ? QString() : percorso.last();
-        percorso.append(nome);
-        if (ns == NamespaceWsdl && nome == u"definitions") {
-            d.targetNamespace = valore("targetNamespace");
-        } else if (ns == NamespaceSchema && nome == u"schema") {
-            schemaNs = valore("targetNamespace");
-            schemaQualified = valore("elementFormDefault") == u"qualified"_s;
-        } else if (ns == NamespaceSchema && nome == u"element") {
-            if (padre == u"schema") {
-                elementoCorrente = valore("name");
-                d.elementi.insert(elementoCorrente, {schemaNs, schemaQualified, {}});
-            } else if (!elementoCorrente.isEmpty() && d.elementi[elementoCorrente].primoFiglio.isEmpty()) {
-                d.elementi[elementoCorrente].primoFiglio = valore("name");
-            }
-        } else if (ns == NamespaceWsdl && nome == u"message") {
-            messaggioCorrente = valore("name");
-        } else if (ns == NamespaceWsdl && nome == u"part" && padre == u"message") {
-            d.elementoDelMessaggio.insert(messaggioCorrente, parteLocale(valore("element")));
-        } else if (ns == NamespaceWsdl && nome == u"operation") {
-            operazioneCorrente = valore("name");
-        } else if (ns == NamespaceWsdl && nome == u"input" && padre == u"operation" &&
-                   attributi.hasAttribute(QLatin1StringView("message"))) {
-            d.messaggioInIngresso.insert(operazioneCorrente, parteLocale(valore("message")));
-        } else if (ns == NamespaceWsdlSoap && nome == u"operation") {
-            d.soapAction.insert(operazioneCorrente, valore("soapAction"));
-        } else if (ns == NamespaceWsdlSoap && nome == u"address" && d.endpoint.isEmpty()) {
-            d.endpoint = valore("location");
-        }
-    }
-    if (reader.hasError())
-        fallisce(u"Descrizione del servizio non leggibile: "_s + reader.errorString());
-    if (d.endpoint.isEmpty())
-        fallisce(u"Descrizione del servizio non leggibile: manca l'indirizzo del servizio SOAP"_s);
-    return d;
 }
 
 /** No reply of the service's nests its elements deeper than this. */
@@ -276,19 +189,9 @@ void SoapClient::initialise(const QString &descriptionUrl)
     const auto [status, body] = transfer(descriptionUrl, nullptr, {});
     if (status != 200)
         fallisce(u"Descrizione del servizio non disponibile (stato HTTP "_s + QString::number(status) + u')');
-    const Descrizione d = leggiDescrizione(body);
-    m_endpoint = d.endpoint;
-    m_operations.clear();
-    for (auto it = d.soapAction.cbegin(); it != d.soapAction.cend(); ++it) {
-        Operation operation;
-        operation.soapAction = it.value();
-        operation.element = d.elementoDelMessaggio.value(d.messaggioInIngresso.value(it.key()), it.key());
-        const Descrizione::Elemento elemento = d.elementi.value(operation.element);
-        operation.elementNamespace = elemento.ns.isEmpty() ? d.targetNamespace : elemento.ns;
-        operation.qualified = elemento.qualified;
-        operation.parameter = elemento.primoFiglio;
-        m_operations.insert(it.key(), operation);
-    }
+    DescrizioneServizio descrizione = leggiDescrizioneServizio(body);
+    m_endpoint = descrizione.endpoint;
+    m_operations = std::move(descrizione.operazioni);
 }
 
 void SoapClient::setProperty(const QString &name, const QVariant &value)

@@ -194,7 +194,7 @@ int clsFileINI::Scrivi(const QString &key, const QString &value)
     try {
         TextFile::replaceFiles({{target, output}});
     } catch (const TextFile::FileWriteError &error) {
-        m_causaScrittura = descrizioneErroreSistema(error.systemError() ? error.systemError() : EIO);
+        m_causaScrittura = error.cause();
         return 0;
     }
     return 1;

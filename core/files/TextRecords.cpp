@@ -188,7 +188,7 @@ EsitoPacchetto SeparaFileScaricato(const ProgramFolder &folder, const QString &p
         const auto failed = std::find_if(contents.begin(), contents.end(),
                                          [&error](const auto &file) { return file.path == error.path(); });
         const QString name = files[std::size_t(failed - contents.begin())].name;
-        return nonScritto(name, u"Impossibile scrivere il file "_s + name + u": "_s + error.description());
+        return nonScritto(name, u"Impossibile scrivere il file "_s + name + u": "_s + error.cause());
     }
     EsitoPacchetto esito;
     for (const OutputFile &file : files)

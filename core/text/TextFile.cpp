@@ -1,13 +1,19 @@
 #include "core/text/TextFile.h"
 
+#include "core/services/SystemErrors.h"
 #include "core/text/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,11 +25,57 @@ namespace TextFile {
 
 namespace {
 
+/** New files beside a target are named ".kx", a random number in base 36 and ".tmp". */
+const QString BesidePrefix = u".kx"_s;
+const QString BesideSuffix = u".tmp"_s;
+
+/** A leftover younger than this may be another installation's write under way. */
+constexpr time_t LeftoverAge = 24 * 60 * 60;
+
 /** A new name beside the file, short so that it fits wherever the file's own name does. */
 QString besideName(const QString &path)
 {
-    return QFileInfo(path).path() + u"/.kx"_s +
-           QString::number(QRandomGenerator::global()->generate64(), 36) + u".tmp"_s;
+    return QFileInfo(path).path() + u'/' + BesidePrefix +
+           QString::number(QRandomGenerator::global()->generate64(), 36) + BesideSuffix;
+}
+
+/** Whether besideName could have given the name. */
+bool isBesideName(QStringView name)
+{
+    if (!name.startsWith(BesidePrefix) || !name.endsWith(BesideSuffix))
+        return false;
+    const QStringView number = name.sliced(BesidePrefix.size()).chopped(BesideSuffix.size());
+    // A 64-bit number takes at most 13 digits in base 36.
+    return !number.isEmpty() && number.size() <= 13 && std::all_of(number.begin(), number.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+    });
+}
+
+/**
+ * Removes the new files beside that a killed write left in the folder: plain files of our naming
+ * only (a link of that name is not ours and is left alone), and only when a day old, as a younger
+ * one may be another installation's write under way. Best effort: a write never fails for this.
+ */
+void removeLeftovers(const QString &folder)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR *entries = ::fdopendir(dir);
+    if (!entries) {
+        ::close(dir);
+        return;
+    }
+    const time_t oldest = std::time(nullptr) - LeftoverAge;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (!isBesideName(QFile::decodeName(entry->d_name)))
+            continue;
+        struct stat info = {};
+        if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_mtime < oldest)
+            ::unlinkat(dir, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 bool renameReplacing(const QString &from, const QString &to)
@@ -38,18 +90,24 @@ bool writeWhole(QFile &file, QByteArrayView bytes)
            ::fsync(file.handle()) == 0;
 }
 
-/** Rewrites a file where it stands; a longer content gets its space before any byte changes. */
-bool rewriteInPlace(const QString &path, QByteArrayView bytes)
+/** The description of the system's error; one that left no number counts as a disk error. */
+QString systemCause(int systemError)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return false;
-    const qint64 oldSize = file.size();
-    if (bytes.size() > oldSize && ::posix_fallocate(file.handle(), 0, bytes.size()) != 0) {
-        file.resize(oldSize);
-        return false;
-    }
-    return writeWhole(file, bytes);
+    return descrizioneErroreSistema(systemError != 0 ? systemError : EIO);
+}
+
+/** Why a file of the set could not be replaced. */
+struct Failure
+{
+    int systemError = 0;
+    QString cause;
+};
+
+/** The failure of the system call that just failed. */
+Failure systemFailure()
+{
+    const int cause = errno;
+    return {cause, systemCause(cause)};
 }
 
 /** One file on its way into place. */
@@ -62,71 +120,62 @@ struct Replacement
     QString staged;
     /** The old file under another name, until every file of the set is in place. */
     QString aside;
-    /** A file rewritten where it stands, and what it held before. */
-    bool inPlace = false;
-    QByteArray oldBytes;
     bool placed = false;
 };
 
-bool stage(Replacement &r)
+/** Writes the new contents beside the target; the failure when it cannot. */
+std::optional<Failure> stage(Replacement &r)
 {
     struct stat old = {};
     r.existed = ::lstat(QFile::encodeName(r.target).constData(), &old) == 0;
     const bool link = r.existed && S_ISLNK(old.st_mode);
+    if (r.existed && S_ISDIR(old.st_mode))
+        return Failure{EISDIR, descrizioneErroreSistema(EISDIR)};
     if (r.existed && !link && !S_ISREG(old.st_mode))
-        return false; // a folder or a device stands in the way
+        return Failure{0, u"al suo posto c'è un elemento che non è un file"_s};
     r.staged = besideName(r.target);
     QFile file(r.staged);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        // The new file keeps the permissions of the one it replaces.
-        if ((r.existed && !link && ::fchmod(file.handle(), old.st_mode & 07777) != 0) ||
-            !writeWhole(file, r.bytes)) {
-            const int cause = errno;
-            file.remove();
-            r.staged.clear();
-            errno = cause;
-            return false;
-        }
-        return true;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        // A file the folder will not take beside is not rewritten where it stands instead: a kill
+        // half way would leave new bytes over old under the name.
+        const int cause = errno;
+        r.staged.clear();
+        return Failure{cause, u"la cartella "_s + QFileInfo(r.target).path() +
+                                  u" non consente di creare file ("_s + systemCause(cause) + u')'};
     }
-    r.staged.clear();
-    QFile current(r.target);
-    // Rewriting in place would write through a link into whatever it points to.
-    if (!r.existed || link || !QFileInfo(r.target).isWritable() || !current.open(QIODevice::ReadOnly))
-        return false;
-    r.oldBytes = current.readAll();
-    r.inPlace = true;
-    return true;
+    // The new file keeps the permissions of the one it replaces.
+    if ((r.existed && !link && ::fchmod(file.handle(), old.st_mode & 07777) != 0) ||
+        !writeWhole(file, r.bytes)) {
+        const Failure failure = systemFailure();
+        file.remove();
+        r.staged.clear();
+        return failure;
+    }
+    return std::nullopt;
 }
 
 /** Puts the new contents in place; the old file is kept aside when a later file could still fail. */
-bool place(Replacement &r, bool keepOld)
+std::optional<Failure> place(Replacement &r, bool keepOld)
 {
-    if (r.inPlace) {
-        r.placed = true; // a rewrite that fails half way must be taken back too
-        return rewriteInPlace(r.target, r.bytes);
-    }
     if (keepOld && r.existed) {
         r.aside = besideName(r.target);
         if (!renameReplacing(r.target, r.aside)) {
             r.aside.clear();
-            return false;
+            return systemFailure();
         }
     }
     if (!renameReplacing(r.staged, r.target))
-        return false;
+        return systemFailure();
     r.staged.clear();
     r.placed = true;
-    return true;
+    return std::nullopt;
 }
 
 /** Gives the file back what it held; an old file that cannot be put back stays aside, not lost. */
 void takeBack(Replacement &r)
 {
-    if (r.inPlace) {
-        if (r.placed)
-            rewriteInPlace(r.target, r.oldBytes);
-    } else if (!r.aside.isEmpty()) {
+    if (!r.aside.isEmpty()) {
         if (renameReplacing(r.aside, r.target))
             r.aside.clear();
     } else if (r.placed && !r.existed) {
@@ -138,8 +187,10 @@ void takeBack(Replacement &r)
 
 } // namespace
 
-FileWriteError::FileWriteError(QString path, int systemError)
-    : RoutineError(ErrorCode::PathFileAccessError), m_path(std::move(path)), m_systemError(systemError)
+FileWriteError::FileWriteError(QString path, int systemError, QString cause)
+    : RoutineError(ErrorCode::PathFileAccessError,
+                   u"Impossibile scrivere il file "_s + path + u": "_s + cause),
+      m_path(std::move(path)), m_systemError(systemError), m_cause(std::move(cause))
 {
 }
 
@@ -200,26 +251,29 @@ void appendLines(const QString &path, const QStringList &lines)
 
 void replaceFiles(const std::vector<FileContents> &files)
 {
+    QSet<QString> folders;
     std::vector<Replacement> replacements;
     for (const FileContents &file : files) {
-        // A link is replaced by the new file, never written through: it may point anywhere.
+        folders.insert(QFileInfo(file.path).path());
         Replacement &r = replacements.emplace_back();
         r.target = file.path;
         r.bytes = file.bytes;
     }
-    const auto fail = [&](std::size_t failed) {
-        const int cause = errno; // before the taking back sets its own
+    // Before the new files take their room: leftovers may be what fills the disk.
+    for (const QString &folder : std::as_const(folders))
+        removeLeftovers(folder);
+    const auto fail = [&](std::size_t failed, const Failure &failure) {
         for (auto r = replacements.rbegin(); r != replacements.rend(); ++r)
             takeBack(*r);
-        throw FileWriteError(files[failed].path, cause);
+        throw FileWriteError(files[failed].path, failure.systemError, failure.cause);
     };
     for (std::size_t i = 0; i < replacements.size(); ++i) {
-        if (!stage(replacements[i]))
-            fail(i);
+        if (const auto failure = stage(replacements[i]))
+            fail(i, *failure);
     }
     for (std::size_t i = 0; i < replacements.size(); ++i) {
-        if (!place(replacements[i], i + 1 < replacements.size()))
-            fail(i);
+        if (const auto failure = place(replacements[i], i + 1 < replacements.size()))
+            fail(i, *failure);
     }
     for (const Replacement &r : replacements) {
         if (!r.aside.isEmpty())

@@ -45,28 +45,35 @@ struct FileContents
     QByteArray bytes;
 };
 
-/** Error 75 of replaceFiles, with the file that could not be written or put in place. */
+/**
+ * Error 75 of replaceFiles: the file that could not be written or put in place, and why. Its
+ * description reads "Impossibile scrivere il file <path>: <cause>".
+ */
 class FileWriteError : public RoutineError
 {
 public:
-    explicit FileWriteError(QString path, int systemError = 0);
+    FileWriteError(QString path, int systemError, QString cause);
     const QString &path() const { return m_path; }
-    /** The system's error number (errno) of the failure, 0 when unknown. */
+    /** The system's error number (errno) of the failure, 0 when the system gave none. */
     int systemError() const { return m_systemError; }
+    /** Why, in Italian: a folder under the name, a folder that refuses new files, a full disk... */
+    const QString &cause() const { return m_cause; }
 
 private:
     QString m_path;
     int m_systemError = 0;
+    QString m_cause;
 };
 
 /**
  * Replaces the files together, each as a whole, all or none. Every content is first written in full
- * beside its file and synced, so a full disk or a file size limit fails before anything changes;
- * then the files are put in place one after the other, and when one cannot be (a name the file
- * system cannot hold), those already in place are taken back: old contents restored, new files
- * removed. A file that may be written in a folder that may not (an installed program folder) is
- * rewritten in place, its space reserved first and its old bytes put back on failure. A link under
- * the name is replaced by the new file, never written through.
+ * to a new file beside its own and synced, so a full disk or a file size limit fails before anything
+ * changes; then the files are put in place one after the other, and when one cannot be (a name the
+ * file system cannot hold), those already in place are taken back: old contents restored, new files
+ * removed. A file is never rewritten where it stands: a folder that refuses new files refuses the
+ * write, whatever the file allows. A link under the name is replaced by the new file, never written
+ * through. New files beside that a killed program left in a folder are removed by the next write
+ * into it, once they are a day old.
  */
 void replaceFiles(const std::vector<FileContents> &files);
 

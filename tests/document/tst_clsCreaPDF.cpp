@@ -281,24 +281,53 @@ private slots:
         QCOMPARE(corsa.fileTemporanei(), QStringList());
     }
 
-    void aFolderWithoutWritePermissionGivesTheBox()
+    void aPdfThatCannotBeWrittenWholeGivesTheBoxAndKeepsWhatWasThere_data()
     {
+        QTest::addColumn<QString>("ostacolo");
+        QTest::addColumn<QString>("messaggio");
+        const QString cartellaChiusa =
+            u"Errore  70 --> Impossibile scrivere il file %1/Domanda.pdf: la cartella "
+            u"%1 non consente di creare file (autorizzazione negata)"_s;
+        QTest::newRow("a folder that refuses new files") << u"cartella chiusa"_s << cartellaChiusa;
+        QTest::newRow("a folder that refuses new files, an older PDF that may be written")
+            << u"PDF scrivibile in cartella chiusa"_s << cartellaChiusa;
+        QTest::newRow("a folder under the PDF's name")
+            << u"cartella al posto del PDF"_s
+            << u"Errore  75 --> Impossibile scrivere il file %1/Domanda.pdf: è una cartella"_s;
+    }
+    void aPdfThatCannotBeWrittenWholeGivesTheBoxAndKeepsWhatWasThere()
+    {
+        QFETCH(QString, ostacolo);
+        QFETCH(QString, messaggio);
         Corsa corsa;
         corsa.pagine(2);
         QVERIFY(QDir(corsa.test.folder()).mkdir(u"chiusa"_s));
         const QString chiusa = corsa.test.path(u"chiusa"_s);
-        QVERIFY(QFile::setPermissions(chiusa, QFile::ReadOwner | QFile::ExeOwner));
         const QString pdf = chiusa + u"/Domanda.pdf"_s;
+        if (ostacolo == u"cartella al posto del PDF")
+            QVERIFY(QDir(chiusa).mkdir(u"Domanda.pdf"_s));
+        if (ostacolo == u"PDF scrivibile in cartella chiusa") {
+            corsa.test.writeFile(u"chiusa/Domanda.pdf"_s, "il PDF di prima");
+            QVERIFY(QFile::setPermissions(pdf, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                   QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+        }
+        if (ostacolo != u"cartella al posto del PDF")
+            QVERIFY(QFile::setPermissions(chiusa, QFile::ReadOwner | QFile::ExeOwner));
         corsa.documento.setFilePDF(pdf);
         corsa.documento.setTotPagine(2);
-        corsa.test.prompt.expect(u"Errore  70 --> Autorizzazione negata: "_s + pdf);
+        corsa.test.prompt.expect(messaggio.arg(chiusa));
         bool creato = true;
         asOrdinaryUser(corsa.test.folder(), [&] { creato = corsa.documento.CreatePDF(); });
+        QVERIFY(QFile::setPermissions(chiusa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(!creato);
         QVERIFY(corsa.test.prompt.allShown());
-        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(corsa.test.prompt.shown().first().title, u"Errore generico"_s);
+        if (ostacolo == u"PDF scrivibile in cartella chiusa")
+            QCOMPARE(corsa.test.readFile(u"chiusa/Domanda.pdf"_s), QByteArray("il PDF di prima"));
+        else
+            QVERIFY(!QFileInfo(pdf).isFile());
+        QCOMPARE(QDir(chiusa).entryList(QDir::Files | QDir::Hidden).filter(u".kx"_s), QStringList());
         QCOMPARE(corsa.fileTemporanei(), QStringList());
-        QVERIFY(QFile::setPermissions(chiusa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 };
 

@@ -162,6 +162,18 @@ private slots:
         QVERIFY(!QFile::exists(cartella.test.path(u"backup.003"_s)));
     }
 
+    void aFolderUnderTheMarkersNameIsToldAsAFolder()
+    {
+        Cartella cartella;
+        QVERIFY(QDir(cartella.test.folder()).mkdir(u"001.lst"_s));
+        cartella.test.prompt.expect(u"Errore  75 -> Impossibile scrivere il file "_s +
+                                    cartella.test.path(u"001.lst"_s) + u": è una cartella"_s);
+        CopiaDiRiserva(cartella.test.context());
+        QVERIFY(cartella.test.prompt.allShown());
+        QCOMPARE(cartella.test.prompt.shown().first().title, u"Errore nella copia di riserva"_s);
+        QCOMPARE(cartella.numeroIn(u"backup.001"_s), 1);
+    }
+
     void failedCopyKeepsThePreviousCopy()
     {
         Cartella cartella;

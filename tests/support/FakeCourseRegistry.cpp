@@ -12,7 +12,8 @@ namespace {
 
 const QByteArray RegistryNamespace = "http://tempuri.org/";
 
-QByteArray description(const RecordedRequest &request)
+/** The service's own description: the operation's element declares its type inline. */
+QByteArray inlineDescription()
 {
     QByteArray wsdl = R"(<?xml version="1.0" encoding="utf-8"?>
 <wsdl:definitions xmlns:wsdl="http://schemas.xmlsoap.org/wsdl/" xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/" xmlns:s="http://www.w3.org/2001/XMLSchema" xmlns:tns="%NS%" targetNamespace="%NS%">
@@ -29,7 +30,11 @@ QByteArray description(const RecordedRequest &request)
   <wsdl:service name="PercorsiDirittoDovere"><wsdl:port name="PercorsiDirittoDovereSoap" binding="tns:PercorsiDirittoDovereSoap"><soap:address location="%LOCATION%"/></wsdl:port></wsdl:service>
 </wsdl:definitions>
 )";
-    wsdl.replace("%NS%", RegistryNamespace);
+    return wsdl.replace("%NS%", RegistryNamespace);
+}
+
+QByteArray description(QByteArray wsdl, const RecordedRequest &request)
+{
     const QByteArray location = "http://" + request.header("Host") + '/' + CourseRegistryPath;
     return wsdl.replace("%LOCATION%", location);
 }
@@ -47,15 +52,19 @@ QByteArray fault(const QString &text)
                     text.toHtmlEscaped().toUtf8() + "</faultstring></soap:Fault>");
 }
 
-/** The text of the operation's parameter as the service reads it; nullopt for another operation. */
-std::optional<QString> argumentOf(const QByteArray &body)
+/**
+ * The text of the operation's parameter as the service reads it, in its namespace; nullopt for another
+ * operation or a parameter the service does not know.
+ */
+std::optional<QString> argumentOf(const QByteArray &body, const QString &parameterNamespace)
 {
     QXmlStreamReader reader(body);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement &&
             reader.name() == QLatin1StringView("AggiornaPercorsiVordan") &&
             reader.namespaceUri() == QLatin1StringView(RegistryNamespace)) {
-            if (reader.readNextStartElement() && reader.name() == QLatin1StringView("documento"))
+            if (reader.readNextStartElement() && reader.name() == QLatin1StringView("documento") &&
+                reader.namespaceUri() == parameterNamespace)
                 return reader.readElementText();
             return std::nullopt;
         }
@@ -64,6 +73,11 @@ std::optional<QString> argumentOf(const QByteArray &body)
 }
 
 } // namespace
+
+FakeCourseRegistry::FakeCourseRegistry()
+    : m_description(inlineDescription()), m_parameterNamespace(QString::fromLatin1(RegistryNamespace))
+{
+}
 
 QStringList FakeCourseRegistry::documents() const
 {
@@ -84,18 +98,25 @@ void FakeCourseRegistry::failAtCall(int n, const QString &faultText)
     m_faultText = faultText;
 }
 
+void FakeCourseRegistry::describeAs(const QByteArray &description, const QString &parameterNamespace)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_description = description;
+    m_parameterNamespace = parameterNamespace;
+}
+
 ScriptedReply FakeCourseRegistry::answer(const RecordedRequest &request)
 {
     ScriptedReply reply;
     reply.headers = {"Content-Type: text/xml; charset=utf-8"};
     // As a web service does, the registry keeps the connection for the client's next call.
     reply.keepAlive = true;
+    const QMutexLocker lock(&m_mutex);
     if (request.method() == "GET") {
-        reply.body = description(request);
+        reply.body = description(m_description, request);
         return reply;
     }
-    const std::optional<QString> argument = argumentOf(request.body);
-    const QMutexLocker lock(&m_mutex);
+    const std::optional<QString> argument = argumentOf(request.body, m_parameterNamespace);
     if (!argument) {
         reply.status = 500;
         reply.body = fault(QStringLiteral("Operazione sconosciuta"));

@@ -369,13 +369,15 @@ private slots:
         QVERIFY(banco.test.prompt.allShown());
     }
 
-    void aFileThatCannotBeOpenedShowsTheErrorOfNominaECrea()
+    void aFolderUnderTheNameShowsTheErrorOfNominaECreaSayingSo()
     {
         BancoTrasmissione banco;
         // A folder in the file's place: it cannot be opened for writing, and it is not the writer's to
         // remove.
         QVERIFY(QDir(banco.test.folder()).mkdir(BancoTrasmissione::NomeFile));
-        const QString testo = erroreCreazione(75, u"Errore di accesso al percorso/file"_s);
+        const QString testo =
+            erroreCreazione(75, u"Impossibile scrivere il file "_s +
+                                    banco.test.path(BancoTrasmissione::NomeFile) + u": è una cartella"_s);
         banco.test.prompt.expect(testo);
         QVERIFY(!CreaFile(banco.test.context(), 812));
         QCOMPARE(mostrati(banco.test.prompt), QStringList{Titolo + u"Nomina_e_Crea|"_s + testo});

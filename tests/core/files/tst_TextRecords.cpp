@@ -212,8 +212,7 @@ private slots:
 
         QCOMPARE(esito.stato, EsitoPacchetto::Stato::NonScritto);
         QCOMPARE(esito.nome, u"compo.tx1"_s);
-        QCOMPARE(esito.descrizione,
-                 u"Impossibile scrivere il file compo.tx1: Errore di accesso al percorso/file"_s);
+        QCOMPARE(esito.descrizione, u"Impossibile scrivere il file compo.tx1: è una cartella"_s);
         // Nothing half loaded: the file before the failing one was not put in place either.
         QCOMPARE(writtenFiles(test), FileMap());
     }

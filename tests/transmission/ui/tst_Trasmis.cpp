@@ -336,18 +336,34 @@ private slots:
         QVERIFY(!QDir(banco.test.path(u"Trasmissioni"_s)).exists());
     }
 
+    void aCopyThatCannotBeMadeClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("ostacolo");
+        QTest::addColumn<QString>("descrizione");
+        QTest::newRow("a file where the folder should be")
+            << u"file al posto della cartella"_s
+            << RoutineError::standardDescription(ErrorCode::PathFileAccessError);
+        QTest::newRow("a folder under the copy's name")
+            << u"cartella al posto della copia"_s << u"Impossibile scrivere il file %1: è una cartella"_s;
+    }
     void aCopyThatCannotBeMadeClosesTheWindow()
     {
+        QFETCH(QString, ostacolo);
+        QFETCH(QString, descrizione);
         BancoTrasmis banco;
         banco.stampata();
-        // A file where the folder should be: the folder cannot be made.
-        banco.test.writeFile(u"Trasmissioni"_s, "non una cartella");
+        const QString copia = u"Trasmissioni/"_s + BancoTrasmissione::NomeFile;
+        if (ostacolo == u"file al posto della cartella")
+            banco.test.writeFile(u"Trasmissioni"_s, "non una cartella");
+        else
+            QVERIFY(QDir(banco.test.folder()).mkpath(copia));
         banco.apri();
         banco.test.prompt.expect(DomandaVersione, Prompt::Answer::No);
         banco.email(u"mario.rossi@ente.it"_s);
         banco.test.prompt.expect(u"Errore "_s + QString::number(ErrorCode::PathFileAccessError) + u"\r\n"_s +
-                                 RoutineError::standardDescription(ErrorCode::PathFileAccessError));
+                                 descrizione.arg(banco.test.path(copia)));
         press(banco.finestra.get(), u"cmdSalva"_s);
+        QVERIFY(banco.test.prompt.allShown());
         QCOMPARE(banco.test.prompt.shown().last().title, u"Errore"_s);
         QVERIFY(!banco.finestra->isVisible());
         QCOMPARE(banco.finestra->result(), int(QDialog::Rejected));
