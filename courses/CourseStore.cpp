@@ -8,12 +8,27 @@ using namespace kx;
 
 namespace {
 
-/** INSERT of the 26 columns and Guid. */
+/** The start of an INSERT of the 26 columns and Guid, and the placeholders of their values. */
+QString inserimento()
+{
+    return u"INSERT INTO CorsiProp ("_s + courseColumns().join(u", "_s) + u", Guid) "_s;
+}
+QString segnapostiInserimento()
+{
+    return QStringList(courseColumns().size() + 1, u"?"_s).join(u", "_s);
+}
+
 QString istruzioneInserimento()
 {
-    const QStringList &colonne = courseColumns();
-    return u"INSERT INTO CorsiProp ("_s + colonne.join(u", "_s) + u", Guid) VALUES ("_s +
-           QStringList(colonne.size() + 1, u"?"_s).join(u", "_s) + u')';
+    return inserimento() + u"VALUES ("_s + segnapostiInserimento() + u')';
+}
+
+/** The INSERT of a course again, only while no course holds its key. */
+QString istruzioneReinserimento()
+{
+    return inserimento() + u"SELECT "_s + segnapostiInserimento() +
+           u" WHERE NOT EXISTS (SELECT 1 FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? AND "
+           u"Corso = ?)"_s;
 }
 
 /**
@@ -171,8 +186,12 @@ void CourseStore::remove(const CourseRow &letta)
         throw RoutineError(ErrorCode::NoCurrentRecord);
 }
 
-void CourseStore::reinsert(const CourseRecord &record, const QString &guid)
+bool CourseStore::reinsert(const CourseRecord &record, const QString &guid)
 {
-    m_db.execute(istruzioneInserimento(),
-                 record.values + QVariantList{guid.isEmpty() ? QVariant() : QVariant(guid)});
+    // One statement: a course stored under the key meanwhile is found, never met as a duplicate key.
+    const QVariantList chiave{record.value(u"NumDoma"_s), record.value(u"SedeInteressata"_s),
+                              record.value(u"Corso"_s)};
+    return m_db.execute(istruzioneReinserimento(),
+                        record.values + QVariantList{guid.isEmpty() ? QVariant() : QVariant(guid)} + chiave) >
+           0;
 }

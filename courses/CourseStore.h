@@ -84,9 +84,10 @@ public:
 
     /**
      * Stores again a course that another installation deleted: its key and 26 columns from the
-     * record, and its Guid (none for a course that never had one).
+     * record, and its Guid (none for a course that never had one). False, with nothing written, when
+     * another course holds the key now.
      */
-    void reinsert(const CourseRecord &record, const QString &guid);
+    bool reinsert(const CourseRecord &record, const QString &guid);
 
 private:
     kx::Connection &m_db;

@@ -50,6 +50,12 @@ QString testoCorsoSpostato(const CourseKey &dove)
            u" con il codice "_s + dove.corso + u".\r\nLe modifiche non sono state salvate."_s;
 }
 
+QString testoCodiceOccupato(const QString &corso)
+{
+    return u"Il corso è stato cancellato da un altro operatore e il codice "_s + corso +
+           u" è ora di un altro corso.\r\nLe modifiche non sono state salvate."_s;
+}
+
 CourseWriter::CourseWriter(CourseStore &store, const Services &services, Hooks hooks)
     : m_store(store), m_services(services), m_hooks(std::move(hooks))
 {
@@ -130,6 +136,14 @@ ScritturaCorso CourseWriter::rigaCancellata(const CourseForm &form, const QStrin
         m_services.prompt.warn(TitoloAccessoConcorrente, testoCorsoSpostato(*altrove));
         return {EsitoScrittura::Rifiutato, {}, true};
     }
+    // Another course stored under the code meanwhile: the course cannot take it back.
+    const auto codiceOccupato = [&] {
+        m_services.prompt.warn(TitoloAccessoConcorrente, testoCodiceOccupato(form.lblCorso));
+        return ScritturaCorso{EsitoScrittura::Rifiutato, {}, true};
+    };
+    const CourseKey chiave{form.NumDoma, int(form.Sede.toLongLong()), form.lblCorso};
+    if (runWithRetry(m_services, u"AggQuery"_s, [&] { return m_store.find(chiave).has_value(); }))
+        return codiceOccupato();
     if (m_services.prompt.ask(Prompt::Icon::Warning, Prompt::Buttons::YesNo, TitoloAccessoConcorrente,
                               TestoRecordCancellato) != Prompt::Answer::Yes)
         return {EsitoScrittura::Rifiutato, {}, true};
@@ -137,7 +151,8 @@ ScritturaCorso CourseWriter::rigaCancellata(const CourseForm &form, const QStrin
     for (;;) {
         try {
             const Occupato occupato(m_hooks);
-            m_store.reinsert(buildCourseRecord(form), guid);
+            if (!m_store.reinsert(buildCourseRecord(form), guid))
+                return codiceOccupato();
             occupato.passo(Passi);
             break;
         } catch (const std::exception &eccezione) {

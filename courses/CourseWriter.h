@@ -38,6 +38,8 @@ inline const QString TitoloInserimentoCorso = QStringLiteral("Inserimento Corso"
 
 /** Warning of a save whose course another installation moved: where the course is stored now. */
 QString testoCorsoSpostato(const CourseKey &dove);
+/** Warning of a save whose course another installation deleted, its code now another course's. */
+QString testoCodiceOccupato(const QString &corso);
 
 /**
  * The course editor's write (AggQuery): the form's record into the seat's courses, a new course with
@@ -45,7 +47,8 @@ QString testoCorsoSpostato(const CourseKey &dove);
  * every failure with the user: a course that another installation saved meanwhile is written over
  * only when the user says so, else shown as stored; a course moved meanwhile to another seat or code
  * is reported where it now is and not written; a course deleted meanwhile is offered for insertion
- * again (with its key, columns and Guid) unless its application or seat is gone too; any other
+ * again (with its key, columns and Guid) unless its application or seat is gone too or another course
+ * took its code, which is reported and shown as stored; any other
  * failure offers Retry, which writes again from the start (a new course inserts again, never over
  * another row), or Cancel. In "DEBUG" mode a failure first shows "Resume" with Retry and Cancel.
  */

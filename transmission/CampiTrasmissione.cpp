@@ -6,6 +6,7 @@
 #include "core/text/TextRoutines.h"
 #include "core/text/Values.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -44,6 +45,53 @@ double numeroDelValore(const QVariant &valore)
     return *numero;
 }
 
+/** The fields of each record kind from the eighth on, as the user knows them from the windows. */
+const QHash<QString, QStringList> &campiPropri()
+{
+    static const QHash<QString, QStringList> campi{
+        {u"A"_s,
+         {u"e-mail della trasmissione"_s, u"tipo operatore"_s, u"codice fiscale"_s, u"partita IVA"_s,
+          u"componente responsabile della corrispondenza"_s, u"legale rappresentante"_s,
+          u"comune di nascita del legale rappresentante"_s,
+          u"provincia di nascita del legale rappresentante"_s, u"data di nascita del legale rappresentante"_s,
+          u"banca"_s, u"agenzia"_s, u"indirizzo dell'agenzia"_s, u"numero di conto corrente"_s,
+          u"intestatario del conto"_s, u"IBAN"_s}},
+        {u"B"_s,
+         {u"codice della sede"_s, u"denominazione dell'operatore"_s, u"codice del comune"_s, u"C.A.P."_s,
+          u"bacino"_s, u"indirizzo"_s, u"stato estero"_s, u"città estera"_s, u"provincia CCIAA"_s,
+          u"numero CCIAA"_s, u"anno iscrizione CCIAA"_s, u"attività economica"_s, u"telefono"_s, u"fax"_s,
+          u"e-mail"_s, u"persone di riferimento"_s}},
+        {u"C"_s,
+         {u"codice della sede"_s, u"tipo sede"_s, u"denominazione della sede"_s, u"codice del comune"_s,
+          u"C.A.P."_s, u"bacino"_s, u"indirizzo"_s, u"telefono"_s, u"fax"_s, u"e-mail"_s,
+          u"persone di riferimento"_s}},
+        {u"E"_s,
+         {u"codice della sede"_s, u"componente responsabile"_s, u"codice del corso"_s,
+          u"denominazione del corso"_s, u"asse"_s, u"misura"_s, u"azione"_s, u"destinatari"_s,
+          u"numero allievi"_s, u"ore totali"_s, u"durata"_s, u"corso di riferimento"_s, u"costante"_s,
+          u"costo totale"_s, u"identificativo del corso di riferimento"_s, u"ciclo finanziario"_s}},
+        {u"F"_s,
+         {u"codice della sede"_s, u"codice del corso"_s, u"gruppo di spesa"_s, u"codice di spesa"_s,
+          u"parametro di spesa"_s, u"ore di spesa"_s, u"allievi di spesa"_s}},
+    };
+    return campi;
+}
+
+/** The name of field `posizione` (from 1) of a record of kind `lettera`; "campo 9" where it has none. */
+QString nomeCampo(const QString &lettera, int posizione)
+{
+    // Record Z carries the operator one place earlier than the others.
+    const int operatore = lettera == u"Z" ? 5 : 6;
+    if (posizione == operatore)
+        return u"gruppo operatore"_s;
+    if (posizione == operatore + 1)
+        return u"codice operatore"_s;
+    const QStringList propri = campiPropri().value(lettera);
+    if (posizione >= 8 && posizione - 8 < propri.size())
+        return propri[posizione - 8];
+    return u"campo "_s + QString::number(posizione);
+}
+
 } // namespace
 
 QByteArray rigaRecord(const QStringList &campi)
@@ -56,13 +104,45 @@ bool contieneCancelletto(const QStringList &campi)
     return std::any_of(campi.begin(), campi.end(), [](const QString &campo) { return campo.contains(u'#'); });
 }
 
-bool contieneControllo(const QStringList &campi)
+std::optional<CarattereNonConsentito> carattereNonConsentito(const QStringList &campi)
 {
-    return std::any_of(campi.begin(), campi.end(), [](const QString &campo) {
-        return std::any_of(campo.begin(), campo.end(), [](QChar c) {
-            return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n';
-        });
-    });
+    const auto controllo = [](QChar c) {
+        return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n';
+    };
+    for (int campo = 0; campo < campi.size(); ++campo) {
+        const QStringView testo = campi[campo];
+        const qsizetype fuori = Cp1252::firstUnencodable(testo);
+        const auto fine = fuori < 0 ? testo.end() : testo.begin() + fuori;
+        const auto primoControllo = std::find_if(testo.begin(), fine, controllo);
+        const qsizetype posizione = primoControllo != fine ? primoControllo - testo.begin() : fuori;
+        if (posizione >= 0)
+            return CarattereNonConsentito{campo + 1, testo.sliced(posizione).toUcs4().front()};
+    }
+    return std::nullopt;
+}
+
+QString descriviCarattereNonConsentito(const QStringList &campi, const CarattereNonConsentito &trovato)
+{
+    const QString lettera = campi.value(0);
+    const QString codice =
+        u"U+"_s + QString::number(quint32(trovato.carattere), 16).toUpper().rightJustified(4, u'0');
+    const QString carattere =
+        QChar::category(trovato.carattere) == QChar::Other_Control
+            ? QString(u"carattere di controllo "_s + codice)
+            : QString(u'\'' + QString::fromUcs4(&trovato.carattere, 1) + u"', codice "_s + codice + u',');
+    QString dove = u" del record "_s + lettera;
+    // The seat and the course tell the user which row to mend.
+    const auto aggiungi = [&](const QString &nome, int posizione) {
+        if (posizione < campi.size())
+            dove += u", "_s + nome + u' ' + campi[posizione];
+    };
+    if (lettera == u"C" || lettera == u"E" || lettera == u"F")
+        aggiungi(u"sede"_s, 7);
+    if (lettera == u"E")
+        aggiungi(u"corso"_s, 9);
+    else if (lettera == u"F")
+        aggiungi(u"corso"_s, 8);
+    return carattere + u" nel campo \""_s + nomeCampo(lettera, trovato.campo) + u'"' + dove;
 }
 
 QString ChiaveDomanda(qint32 NumDoma)

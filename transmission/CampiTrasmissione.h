@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 /**
  * The transmission file's line and the forms its fields take, in one place. The server reads the
@@ -26,11 +27,28 @@ QByteArray rigaRecord(const QStringList &campi);
 /** The fields that a reader of the format could not read back: one holding a "#". */
 bool contieneCancelletto(const QStringList &campi);
 
+/** A character that the file cannot carry as typed, and the field of the record that holds it. */
+struct CarattereNonConsentito
+{
+    /** The field's position in the record, the letter's field being 1. */
+    int campo = 0;
+    /** The whole character (a code point, also outside the basic plane). */
+    char32_t carattere = 0;
+};
+
 /**
- * A field holding a control character other than CR and LF (a NUL, a tab, ...): the file would not
- * carry it as the data hold it. CR and LF are found by the line check.
+ * The first field holding a character that the file would not carry as the data hold it: a control
+ * character other than CR and LF (a NUL, a tab), or one that Windows-1252 has no byte for ("Ł",
+ * "日"), which the file would turn into "?". CR and LF are found by the line check.
  */
-bool contieneControllo(const QStringList &campi);
+std::optional<CarattereNonConsentito> carattereNonConsentito(const QStringList &campi);
+
+/**
+ * The refusal's words for that character in the record `campi`: the character (a control character
+ * by its code alone), the field by name and where the record belongs, e.g. "'Ł', codice U+0141, nel campo
+ * \"denominazione del corso\" del record E, sede 1, corso 0001".
+ */
+QString descriviCarattereNonConsentito(const QStringList &campi, const CarattereNonConsentito &trovato);
 
 /** The application's key: its number plus 1,000,000 as a 32-bit sum; beyond it, error 6. */
 QString ChiaveDomanda(qint32 NumDoma);

@@ -109,7 +109,7 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma)
     // One date for the whole file, even when the writing passes midnight.
     m_dataTrasm = testoDataTrasm(m_context.clock.now().date());
     m_campoConCancelletto = false;
-    m_campoConControllo = false;
+    m_carattereNonConsentito.clear();
     m_testo.clear();
     const QString percorso = m_context.programFolder().resolve(nome);
     try {
@@ -123,8 +123,8 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma)
         QString carattere;
         if (!righeConEtichetta(m_testo))
             carattere = u"'ritorno a capo'"_s;
-        else if (m_campoConControllo)
-            carattere = u"'carattere di controllo'"_s;
+        else if (!m_carattereNonConsentito.isEmpty())
+            carattere = m_carattereNonConsentito;
         else if (m_campoConCancelletto)
             carattere = u"'#'"_s;
         if (!carattere.isEmpty()) {
@@ -402,8 +402,10 @@ void mdCreaFileTrasm::scriviRiga(QStringList campi, bool conData)
         campi << m_dataTrasm;
     if (contieneCancelletto(campi))
         m_campoConCancelletto = true;
-    if (contieneControllo(campi))
-        m_campoConControllo = true;
+    if (m_carattereNonConsentito.isEmpty()) {
+        if (const std::optional<CarattereNonConsentito> trovato = carattereNonConsentito(campi))
+            m_carattereNonConsentito = descriviCarattereNonConsentito(campi, *trovato);
+    }
     m_testo += rigaRecord(campi);
 }
 

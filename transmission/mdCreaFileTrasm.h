@@ -74,7 +74,8 @@ private:
     QString m_grupOpe;
     qint32 m_operatore = 0;
     bool m_campoConCancelletto = false;
-    bool m_campoConControllo = false;
+    /** The first character of a field that the file cannot carry as typed, as the refusal names it. */
+    QString m_carattereNonConsentito;
 };
 
 /** The writer's entry for the send windows: mdCreaFileTrasm(context).CreaFile(NumDoma). */

@@ -58,11 +58,16 @@ QByteArray encode(QStringView text)
 
 bool canEncode(QStringView text)
 {
-    for (QChar ch : text) {
-        if (toByte(ch.unicode()) < 0)
-            return false;
+    return firstUnencodable(text) < 0;
+}
+
+qsizetype firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (toByte(text[i].unicode()) < 0)
+            return i;
     }
-    return true;
+    return -1;
 }
 
 } // namespace Cp1252

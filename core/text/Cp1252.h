@@ -19,6 +19,8 @@ QString decode(QByteArrayView bytes);
 QByteArray encode(QStringView text);
 /** True when every character of the text has a byte of its own in the code page. */
 bool canEncode(QStringView text);
+/** Where the first character without a byte in the code page starts in the text; -1 when none. */
+qsizetype firstUnencodable(QStringView text);
 
 } // namespace Cp1252
 

@@ -28,6 +28,9 @@ inline const QString SolaLettura =
     u"Domanda già inviata alla Provincia\r\nNon sarà possibile modificare i dati dei corsi"_s;
 inline const QString Reinserire =
     u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\nReinserire il record?"_s;
+inline const QString CodiceOccupato =
+    u"Il corso è stato cancellato da un altro operatore e il codice 0002 è ora di "
+    u"un altro corso.\r\nLe modifiche non sono state salvate."_s;
 inline const QString Anomalia =
     u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
     u"Alcuni dati non sono più presenti negli elenchi: verificarli prima di salvare."_s;

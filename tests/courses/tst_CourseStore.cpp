@@ -204,15 +204,29 @@ private slots:
         banco.db.execute(u"DELETE FROM CorsiProp WHERE Corso = '0002'"_s);
         CourseForm form = corsoValido();
         form.lblCorso = u"0002"_s;
-        store.reinsert(buildCourseRecord(form), u"{G2}"_s);
+        QVERIFY(store.reinsert(buildCourseRecord(form), u"{G2}"_s));
         QCOMPARE(colonna(banco.db, u"0002"_s, u"Guid"_s).toString(), u"{G2}"_s);
         QCOMPARE(colonna(banco.db, u"0002"_s, u"TotOreIter"_s).toInt(), 200);
 
         banco.db.execute(u"DELETE FROM CorsiProp WHERE Corso = '0010'"_s);
         form.lblCorso = u"0010"_s;
-        store.reinsert(buildCourseRecord(form), QString());
+        QVERIFY(store.reinsert(buildCourseRecord(form), QString()));
         QVERIFY(colonna(banco.db, u"0010"_s, u"Guid"_s).isNull());
         QVERIFY(!colonna(banco.db, u"0010"_s, u"Corso"_s).isNull());
+    }
+
+    void aDeletedCourseWhoseCodeAnotherCourseTookIsNotStoredAgain()
+    {
+        BancoCorsi banco;
+        corsiMemorizzati(banco.db);
+        CourseStore store(banco.connessione());
+        banco.db.execute(u"UPDATE CorsiProp SET Guid = '{ALTRO}', DenCorso = 'ALTRO' WHERE Corso = '0002'"_s);
+        CourseForm form = corsoValido();
+        form.lblCorso = u"0002"_s;
+        QVERIFY(!store.reinsert(buildCourseRecord(form), u"{G2}"_s));
+        QCOMPARE(colonna(banco.db, u"0002"_s, u"Guid"_s).toString(), u"{ALTRO}"_s);
+        QCOMPARE(colonna(banco.db, u"0002"_s, u"DenCorso"_s).toString(), u"ALTRO"_s);
+        QCOMPARE(banco.db.count(u"CorsiProp"_s), 5);
     }
 
     void aDeletionTakesTheYearlyCostsAndReportsACourseAlreadyGone()

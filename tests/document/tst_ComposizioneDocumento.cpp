@@ -169,6 +169,22 @@ private slots:
         QVERIFY(banco.pagineTemporanee().isEmpty());
     }
 
+    void lettersTheTransmissionFileRefusesArePrintedAsTyped()
+    {
+        BancoDocumento banco;
+        Context &context = banco.test.context();
+        banco.db.execute(
+            u"UPDATE CorsiProp SET DenCorso = 'Corso di Łódź, Şişli e Győr' WHERE Corso = '0002'"_s);
+        context.stampa().TipoStampa = TipiStampa::BozzaCorso;
+        const QString pdf = banco.pdf(u"BOZZA CORSO"_s);
+        banco.test.prompt.expect(messaggioCreato(pdf));
+
+        QVERIFY(ComposizioneDocumento(context, ChiaveCorso{204, u"1"_s, u"0002"_s}).esegui());
+
+        const QString testo = testoPaginaPdf(pdf, 1);
+        QVERIFY2(testo.contains(u"Q01 - Corso di Łódź, Şişli e Győr"_s), qPrintable(testo));
+    }
+
     void theSingleCourseDraftOfACourseNoLongerStoredMakesNoPdf()
     {
         BancoDocumento banco;

@@ -26,22 +26,47 @@ private slots:
         QVERIFY(!contieneCancelletto({u"A"_s, u"VIA ROMA, 1"_s, u""_s}));
     }
 
-    void aControlCharacterOtherThanALineBreakIsAFieldTheFormatCannotCarry_data()
+    void aCharacterTheFileCannotCarryAsTypedIsNamedWithItsField_data()
     {
-        QTest::addColumn<QString>("campo");
-        QTest::addColumn<bool>("rifiutato");
-        QTest::newRow("NUL") << QString(u"ROSSI"_s + QChar(0) + u"X"_s) << true;
-        QTest::newRow("tab") << u"VIA\tPO"_s << true;
-        QTest::newRow("escape") << u"A\x1B"_s << true;
-        QTest::newRow("C1 control") << QString(u"A"_s + QChar(0x85)) << true;
-        QTest::newRow("CR and LF are left to the line check") << u"UNO\r\nDUE"_s << false;
-        QTest::newRow("plain text") << u"CITTÀ, UNO €"_s << false;
+        QTest::addColumn<QStringList>("campi");
+        QTest::addColumn<QString>("descrizione");
+        const QStringList comuni{u"1000812"_s, u"20"_s, u"2021"_s, u"888"_s, u"A"_s, u"27"_s};
+        const auto record = [&](const QString &lettera, const QStringList &propri) {
+            return QStringList{lettera} + comuni + propri;
+        };
+        QTest::newRow("NUL") << record(u"A"_s, {u"x@y.it"_s, u"01"_s, QString(u"RSS"_s + QChar(0))})
+                             << u"carattere di controllo U+0000 nel campo \"codice fiscale\" del record A"_s;
+        QTest::newRow("tab") << record(u"B"_s,
+                                       {u"1"_s, u"ENTE"_s, u"H501"_s, u"00100"_s, u"5"_s, u"VIA\tPO"_s})
+                             << u"carattere di controllo U+0009 nel campo \"indirizzo\" del record B"_s;
+        QTest::newRow("C1 control")
+            << record(u"C"_s, {u"2"_s, u"UL"_s, QString(u"SEDE"_s + QChar(0x85))})
+            << u"carattere di controllo U+0085 nel campo \"denominazione della sede\" del record C, sede 2"_s;
+        QTest::newRow("Polish letter")
+            << record(u"E"_s, {u"1"_s, u""_s, u"0002"_s, u"CORSO DI ŁÓDŹ"_s})
+            << u"'Ł', codice U+0141, nel campo \"denominazione del corso\" del record E, sede 1, corso 0002"_s;
+        QTest::newRow("Japanese, after a code page letter")
+            << record(u"A"_s, {u"x@y.it"_s, u"01"_s, u"RSS"_s, u""_s, u"1"_s, u"YAMADA 山田"_s})
+            << u"'山', codice U+5C71, nel campo \"legale rappresentante\" del record A"_s;
+        QTest::newRow("outside the basic plane")
+            << record(u"F"_s, {u"1"_s, u"0003"_s, u"42"_s, u"𝄞"_s})
+            << u"'𝄞', codice U+1D11E, nel campo \"codice di spesa\" del record F, sede 1, corso 0003"_s;
+        QTest::newRow("the operator group")
+            << QStringList{u"Z"_s, u"TUZ_ALLEGATO_PROPOSTA_CORSI_LAR20_2021"_s, u"20"_s, u"2021"_s, u"Ą"_s}
+            << u"'Ą', codice U+0104, nel campo \"gruppo operatore\" del record Z"_s;
+        QTest::newRow("CR and LF are left to the line check")
+            << record(u"A"_s, {u"UNO\r\nDUE"_s}) << QString();
+        QTest::newRow("the code page's own letters")
+            << record(u"A"_s, {u"CITTÀ, UNO € ’ Œ š"_s}) << QString();
     }
-    void aControlCharacterOtherThanALineBreakIsAFieldTheFormatCannotCarry()
+    void aCharacterTheFileCannotCarryAsTypedIsNamedWithItsField()
     {
-        QFETCH(QString, campo);
-        QFETCH(bool, rifiutato);
-        QCOMPARE(contieneControllo({u"A"_s, campo}), rifiutato);
+        QFETCH(QStringList, campi);
+        QFETCH(QString, descrizione);
+        const std::optional<CarattereNonConsentito> trovato = carattereNonConsentito(campi);
+        QCOMPARE(trovato.has_value(), !descrizione.isEmpty());
+        if (trovato)
+            QCOMPARE(descriviCarattereNonConsentito(campi, *trovato), descrizione);
     }
 
     void aValueWithoutAFiniteNumberIsAnOverflow_data()

@@ -211,12 +211,42 @@ private slots:
         QTest::newRow("lone line feed") << 812 << u"UPDATE Domande SET LegNome = ? WHERE NumDoma = 812"_s
                                         << QVariantList{u"ROSSI\nNICOLÒ"_s} << u"Nomina_e_Crea"_s
                                         << carattereNonConsentito(u"'ritorno a capo'"_s);
-        QTest::newRow("NUL") << 812 << u"UPDATE Domande SET LegNome = ? WHERE NumDoma = 812"_s
-                             << QVariantList{QString(u"ROSSI"_s + QChar(0) + u"NICOLÒ"_s)}
-                             << u"Nomina_e_Crea"_s << carattereNonConsentito(u"'carattere di controllo'"_s);
+        QTest::newRow("NUL")
+            << 812 << u"UPDATE Domande SET LegNome = ? WHERE NumDoma = 812"_s
+            << QVariantList{QString(u"ROSSI"_s + QChar(0) + u"NICOLÒ"_s)} << u"Nomina_e_Crea"_s
+            << carattereNonConsentito(
+                   u"carattere di controllo U+0000 nel campo \"legale rappresentante\" del record A"_s);
         QTest::newRow("tab") << 812 << u"UPDATE CorsiProp SET DenCorso = ? WHERE Corso = '0002'"_s
                              << QVariantList{u"INFORMATICA\tDI BASE"_s} << u"Nomina_e_Crea"_s
-                             << carattereNonConsentito(u"'carattere di controllo'"_s);
+                             << carattereNonConsentito(
+                                    u"carattere di controllo U+0009 nel campo \"denominazione "
+                                    u"del corso\" del record E, sede 1, corso 0002"_s);
+        // Windows-1252 has no byte for these: the file would carry "?" instead.
+        QTest::newRow("Polish birthplace")
+            << 812 << u"UPDATE Domande SET LegComNasc = ? WHERE NumDoma = 812"_s << QVariantList{u"ŁÓDŹ"_s}
+            << u"Nomina_e_Crea"_s
+            << carattereNonConsentito(u"'Ł', codice U+0141, nel campo \"comune di nascita del legale "
+                                      u"rappresentante\" del record A"_s);
+        QTest::newRow("Japanese course name")
+            << 812 << u"UPDATE CorsiProp SET DenCorso = ? WHERE Corso = '0002'"_s
+            << QVariantList{u"CUCINA 日本"_s} << u"Nomina_e_Crea"_s
+            << carattereNonConsentito(
+                   u"'日', codice U+65E5, nel campo \"denominazione del corso\" del record E, sede 1, corso 0002"_s);
+        QTest::newRow("occasional seat's name")
+            << 812 << u"UPDATE CorsiSediInteressate SET Denominazione = ? WHERE SedeInteressata = 1001"_s
+            << QVariantList{u"PALESTRA ŞEHİR"_s} << u"Nomina_e_Crea"_s
+            << carattereNonConsentito(
+                   u"'Ş', codice U+015E, nel campo \"denominazione della sede\" del record C, sede 1001"_s);
+        QTest::newRow("approved reference course's name")
+            << 812 << u"UPDATE CorsiApprovati SET DenCorso = ? WHERE IdAttivita = 5001"_s
+            << QVariantList{u"OPERATORE ŐRSÉG"_s} << u"Nomina_e_Crea"_s
+            << carattereNonConsentito(
+                   u"'Ő', codice U+0150, nel campo \"corso di riferimento\" del record E, sede 1, corso 0001"_s);
+        QTest::newRow("free-text reference")
+            << 812 << u"UPDATE CorsiProp SET CorsoRifC211B = ? WHERE Corso = '0002'"_s
+            << QVariantList{u"CORSO DI ŁÓDŹ"_s} << u"Nomina_e_Crea"_s
+            << carattereNonConsentito(
+                   u"'Ł', codice U+0141, nel campo \"corso di riferimento\" del record E, sede 1, corso 0002"_s);
         QTest::newRow("infinite amount")
             << 812 << u"UPDATE CorsiProp SET TotaleSpesa = 9e999 WHERE Corso = '0002'"_s << QVariantList()
             << u"ScriviRec_E"_s << erroreCreazione(6, u"Overflow"_s);

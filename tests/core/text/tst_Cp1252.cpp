@@ -28,6 +28,23 @@ private slots:
         QVERIFY(!Cp1252::canEncode(u"漢"_s));
     }
 
+    void findsTheFirstCharacterWithoutAByte_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<qsizetype>("posizione");
+        QTest::newRow("code page only") << u"Città € ’ Œ"_s << qsizetype(-1);
+        QTest::newRow("empty") << QString() << qsizetype(-1);
+        QTest::newRow("Polish") << u"Łódź"_s << qsizetype(0);
+        QTest::newRow("after code page letters") << u"Città 日本"_s << qsizetype(6);
+        QTest::newRow("outside the basic plane") << u"Do 𝄞"_s << qsizetype(3);
+    }
+    void findsTheFirstCharacterWithoutAByte()
+    {
+        QFETCH(QString, testo);
+        QFETCH(qsizetype, posizione);
+        QCOMPARE(Cp1252::firstUnencodable(testo), posizione);
+    }
+
     void splitLines_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -456,7 +456,7 @@ private slots:
         e.banco.corso(2, u"0002"_s, 70, u"{GUID-ALTRO}"_s);
         if (comando == u"cmdSalva"_s) {
             e.scrivi(u"txtDurataOre"_s, u"150"_s);
-            e.prompt().expect(Reinserire, Answer::No);
+            e.prompt().expect(CodiceOccupato);
         } else {
             e.prompt().expect(ConfermaCancellazione, Answer::Yes);
             e.prompt().expect(GiaCancellato);
@@ -469,6 +469,30 @@ private slots:
         QCOMPARE(e.banco.valore(2, u"0002"_s, u"TotOreIter"_s).toInt(), 70);
         if (comando == u"cmdSalva"_s)
             QCOMPARE(e.testo(u"txtDurataOre"_s), u"70"_s);
+    }
+
+    void aCourseWhoseCodeIsTakenWhileTheUserAnswersIsNotStoredAgain()
+    {
+        Editore e;
+        e.banco.corso(2, u"0002"_s, 100, u"{GUID-MOSTRATO}"_s);
+        e.apri();
+        e.banco.db.execute(u"DELETE FROM CorsiProp WHERE Corso = '0002'"_s);
+        e.scrivi(u"txtDurataOre"_s, u"150"_s);
+        // The code is free when the question comes; another installation takes it before the answer.
+        e.prompt().expect(Reinserire, Answer::Yes,
+                          [&] { e.banco.corso(2, u"0002"_s, 70, u"{GUID-ALTRO}"_s); });
+        e.prompt().expect(CodiceOccupato);
+        press(e.w(), u"cmdSalva"_s);
+        QVERIFY(e.prompt().allShown());
+        const ShownBox avviso = e.prompt().shown().last();
+        QCOMPARE(avviso.title, u"Accesso concorrente"_s);
+        QCOMPARE(avviso.icon, Prompt::Icon::Warning);
+        QCOMPARE(avviso.buttons, Prompt::Buttons::Ok);
+        QCOMPARE(e.banco.codici(2), QStringList{u"0002"_s});
+        QCOMPARE(e.banco.valore(2, u"0002"_s, u"Guid"_s).toString(), u"{GUID-ALTRO}"_s);
+        QCOMPARE(e.banco.valore(2, u"0002"_s, u"TotOreIter"_s).toInt(), 70);
+        QCOMPARE(e.testo(u"txtDurataOre"_s), u"70"_s);
+        QVERIFY(!e.finestra->chiusa());
     }
 
     void aCourseMovedByAnotherInstallationIsNotStoredTwice_data()
