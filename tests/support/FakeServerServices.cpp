@@ -31,7 +31,7 @@ const QList<DemoOperator> &demoRegistry()
          {{u"A"_s, u"12"_s, u"1"_s, u"SL"_s, u"SEDE LEGALE"_s, u"037006"_s, u"40121"_s,
            u"VIA INDIPENDENZA 1"_s, QString(), u"051123456"_s, QString(), u"051123457"_s, QString(),
            QString()},
-          {u"A"_s, u"12"_s, u"2"_s, u"SO"_s, u"SEDE OPERATIVA BOLOGNA NORD"_s, u"037006"_s, u"40128"_s,
+          {u"A"_s, u"12"_s, u"2"_s, u"UL"_s, u"SEDE OPERATIVA BOLOGNA NORD"_s, u"037006"_s, u"40128"_s,
            u"VIA DI CORTICELLA 180"_s, QString(), u"051654321"_s, QString(), QString(), QString(),
            QString()}}},
         {{u"B"_s, u"7"_s, u"ISTITUTO ROMAGNA LAVORO"_s, u"02"_s, u"07654320401"_s, u"07654320401"_s,
