@@ -28,8 +28,9 @@ void addDemoApplication(const QString &path)
         u"TipoCompo, Denominazione, CodComune, Cap, Indirizzo, Tel, Fax, StatoEstero, "
         u"CittaEstero, Email, Riferimento) VALUES (2021001, ?, 'A', 12, ?, ?, ?, ?, ?, ?, ?, "
         u"'', '', '', '')"_s;
-    connection.execute(sede, {1, u"SL"_s, u"SEDE LEGALE"_s, u"037006"_s, u"40121"_s, u"VIA INDIPENDENZA 1"_s,
-                              u"051123456"_s, u"051123457"_s});
+    // The legal seat bears the operator's name, which its card writes back whenever it is saved.
+    connection.execute(sede, {1, u"SL"_s, u"CENTRO FORMAZIONE EMILIA"_s, u"037006"_s, u"40121"_s,
+                              u"VIA INDIPENDENZA 1"_s, u"051123456"_s, u"051123457"_s});
     // Another seat of the operator, so that courses can be moved between seats.
     connection.execute(sede, {2, u"UL"_s, u"SEDE OPERATIVA BOLOGNA NORD"_s, u"037006"_s, u"40128"_s,
                               u"VIA DI CORTICELLA 180"_s, u"051654321"_s, u""_s});

@@ -204,7 +204,7 @@ private slots:
         Riass finestra(context);
         finestra.show();
         for (const auto &[lista, voce] :
-             {std::pair{u"cmbSedeDa"_s, u"  1 - SEDE LEGALE - SL - "_s},
+             {std::pair{u"cmbSedeDa"_s, u"  1 - CENTRO FORMAZIONE EMILIA - SL - "_s},
               std::pair{u"cmbSedeA"_s, u"  2 - SEDE OPERATIVA BOLOGNA NORD - UL - "_s}}) {
             auto *combo = control<QComboBox>(&finestra, lista);
             int indice = -1;
