@@ -76,18 +76,10 @@ void caricaTabelleDemo(Context &context, ProgressoAvvio &avvio, const QStringLis
     }
 }
 
-/** The selection grid as shown, one text per cell, rows joined by "|". */
+/** The selection window's grid as shown. */
 QStringList righeGriglia(Seldoma &finestra)
 {
-    const QAbstractItemModel *model = control<QTableView>(&finestra, u"grdDomande"_s)->model();
-    QStringList righe;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList celle;
-        for (int c = 0; c < model->columnCount(); ++c)
-            celle << model->index(r, c).data().toString();
-        righe << celle.join(u'|');
-    }
-    return righe;
+    return shownRows(*control<QTableView>(&finestra, u"grdDomande"_s)->model());
 }
 
 } // namespace
