@@ -1,5 +1,6 @@
 #include "TabelleDemo.h"
 
+#include "applications/SelezioneDomanda.h"
 #include "core/services/RoutineError.h"
 #include "core/text/TextFile.h"
 
@@ -28,7 +29,8 @@ int scriviTabelleComuni(const QString &csvPath, const QString &folder)
 
     QStringList comuni{u"INSTALLAZIONE"_s};
     // The regional row every province list holds, then the provinces and regions in code order.
-    QMap<QString, QStringList> province{{u"000"_s, {u"000"_s, u"XX"_s, u"SUPER-PROVINCIA"_s, u"00"_s}}};
+    QMap<QString, QStringList> province{
+        {ProvinciaRegionale, {ProvinciaRegionale, u"XX"_s, u"SUPER-PROVINCIA"_s, u"00"_s}}};
     QMap<QString, QString> regioni;
     QMap<int, QString> bacini;
     for (qsizetype i = 1; i < righe.size(); ++i) {

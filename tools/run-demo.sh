@@ -59,10 +59,15 @@ if ((${#missing[@]})); then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The same configuration as .ci/run, so that the two share the build folder. Only what the demo runs
-# is built: the program, the database and decode-table makers, the demo server, and the screenshots
-# program for a display without a desktop.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# The same configuration as .ci/run, so that the two share the build folder; its report is shown
+# only when it fails. Only what the demo runs is built: the program, the database and decode-table
+# makers, the demo server, and the screenshots program for a display without a desktop.
+if ! configurazione=$(cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON 2>&1); then
+    printf '%s\n' "$configurazione" >&2
+    echo "run-demo: la configurazione della compilazione (CMake) non è riuscita; il resoconto è qui sopra." >&2
+    exit 1
+fi
 cmake --build build --parallel "$(nproc)" --target KX58TORVA makedb demo-tabelle demo-server screenshots
 
 # The demo server answers on loopback, never through a proxy; it stops with the program. It keeps the

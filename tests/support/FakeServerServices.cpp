@@ -22,16 +22,17 @@ struct DemoOperator
     QList<QStringList> compo;
 };
 
+/** A 12's legal seat bears the operator's name, which the legal-seat card writes back when saved. */
 const QList<DemoOperator> &demoRegistry()
 {
     static const QList<DemoOperator> registry{
         {{u"A"_s, u"12"_s, u"CENTRO FORMAZIONE EMILIA"_s, u"01"_s, u"01234560377"_s, u"01234560377"_s,
           u"ROSSI MARIO"_s, u"BOLOGNA"_s, u"BO"_s, u"01021960"_s, u"BO"_s, u"1234567"_s, u"1990"_s,
           u"8042"_s},
-         {{u"A"_s, u"12"_s, u"1"_s, u"SL"_s, u"SEDE LEGALE"_s, u"037006"_s, u"40121"_s,
+         {{u"A"_s, u"12"_s, u"1"_s, u"SL"_s, u"CENTRO FORMAZIONE EMILIA"_s, u"037006"_s, u"40121"_s,
            u"VIA INDIPENDENZA 1"_s, QString(), u"051123456"_s, QString(), u"051123457"_s, QString(),
            QString()},
-          {u"A"_s, u"12"_s, u"2"_s, u"SO"_s, u"SEDE OPERATIVA BOLOGNA NORD"_s, u"037006"_s, u"40128"_s,
+          {u"A"_s, u"12"_s, u"2"_s, u"UL"_s, u"SEDE OPERATIVA BOLOGNA NORD"_s, u"037006"_s, u"40128"_s,
            u"VIA DI CORTICELLA 180"_s, QString(), u"051654321"_s, QString(), QString(), QString(),
            QString()}}},
         {{u"B"_s, u"7"_s, u"ISTITUTO ROMAGNA LAVORO"_s, u"02"_s, u"07654320401"_s, u"07654320401"_s,

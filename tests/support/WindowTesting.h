@@ -3,7 +3,10 @@
 #include "FakeServices.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QAbstractItemModel;
 
 /**
  * Presses a button of a window as a click would, but without going through mouse events: a box the
@@ -20,3 +23,6 @@ template<typename T> T *control(QWidget *window, const QString &name)
             QStringLiteral("%1 has no control %2 of the expected kind").arg(window->objectName(), name));
     return child;
 }
+
+/** The rows of a grid as its model shows them, one text per row, its cells joined by "|". */
+QStringList shownRows(const QAbstractItemModel &model);

@@ -127,18 +127,7 @@ struct Banco
     QComboBox *operatori() { return control<QComboBox>(finestra.get(), u"CmbOpe"_s); }
 
     /** The grid as shown, one text per cell, rows joined by "|". */
-    QStringList righe()
-    {
-        QStringList righe;
-        const QAbstractItemModel *model = griglia()->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList celle;
-            for (int c = 0; c < model->columnCount(); ++c)
-                celle << model->index(r, c).data().toString();
-            righe << celle.join(u'|');
-        }
-        return righe;
-    }
+    QStringList righe() { return shownRows(*griglia()->model()); }
 
     /** The application number of the grid's highlighted row, 0 when none is. */
     int evidenziata()

@@ -91,7 +91,7 @@ private slots:
         domanda.NumDomaCorrente = 2021001;
         domanda.GrupOpeCorrente = u"A"_s;
         domanda.OperatoreCorrente = u"12"_s;
-        context.corsi().impostaSede(2021001, u"1"_s, u"SEDE LEGALE"_s);
+        context.corsi().impostaSede(2021001, u"1"_s, u"CENTRO FORMAZIONE EMILIA"_s);
         test.prompt.expect(u"Nessun corso.\r\nVuoi inserirne uno ? "_s, Prompt::Answer::Yes);
         Corsi editore(context);
         editore.show();

@@ -2,20 +2,30 @@
 #include "FakeServer.h"
 #include "FakeServerServices.h"
 #include "FixtureDatabase.h"
+#include "TabelleDemo.h"
 #include "TestContext.h"
 #include "WindowTesting.h"
 #include "applications/CreazioneDomanda.h"
+#include "applications/ui/Seldoma.h"
 #include "core/config/IniFile.h"
 #include "core/data/DataEnvironment.h"
+#include "core/net/ServerRequest.h"
 #include "core/state/CurrentApplication.h"
+#include "core/state/DomandaCorrente.h"
 #include "core/state/InstallationState.h"
+#include "core/state/Ricerche.h"
 #include "core/state/StartupHooks.h"
 #include "courses/ui/Riass.h"
 #include "mainwindow/Comandi.h"
+#include "refdata/CaricaTabella.h"
+#include "refdata/ElencoTabelle.h"
 #include "refdata/ui/InstallaAnagraficheUi.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +58,30 @@ QList<QVariantList> senza(const QueryResult &result, const QStringList &colonne)
     return righe;
 }
 
+/** The demo's decode tables named, loaded as its first start loads them. */
+void caricaTabelleDemo(Context &context, ProgressoAvvio &avvio, const QStringList &nomi)
+{
+    const QTemporaryDir comuni;
+    scriviTabelleComuni(QStringLiteral(KX_TEST_DATA "/../../resources/demo/comuni-italiani.csv"),
+                        comuni.path());
+    bool installa = true;
+    for (const TabellaDecodifica &tabella : ElencoTabelleDecodifica()) {
+        if (!nomi.contains(tabella.nome))
+            continue;
+        QString file = QDir(comuni.path()).filePath(tabella.file());
+        if (!QFile::exists(file))
+            file = QStringLiteral(KX_TEST_DATA "/../../resources/demo/decodifica/") + tabella.file();
+        InstTabDecodifica(context, avvio, file, tabella.nome, tabella.colonneInstalla, tabella.chiavi,
+                          installa);
+    }
+}
+
+/** The selection window's grid as shown. */
+QStringList righeGriglia(Seldoma &finestra)
+{
+    return shownRows(*control<QTableView>(&finestra, u"grdDomande"_s)->model());
+}
+
 } // namespace
 
 /** The demo folder's database against the registry the demo's first start downloads. */
@@ -58,24 +92,29 @@ class TestDemoDatabase : public QObject
 private slots:
     void initTestCase() { withoutEnvironmentProxies(); }
 
-    void theDemoApplicationHoldsWhatANewApplicationOfItsOperatorGets()
+    void theDemoApplicationIsListedAndHoldsWhatANewApplicationOfItsOperatorGets()
     {
         FakeServer server;
         installRegionalServices(server);
         TestContext test;
-        test.writeFile(u"KX58TORVA.INI"_s, "[CONNESSIONE]\r\nAGGIORNADB=" +
-                                               server.url(u"anagrafe/scarico.php"_s).toLatin1() + "\r\n");
-        test.context().fileIni().setNomeFile(test.path(u"KX58TORVA.INI"_s));
-        test.context().installazione().CredenzialeServer = u"utente:segreta@"_s;
-        test.context().installazione().IndirizzoServer = u"http://127.0.0.1"_s;
+        test.writeFile(u"KX58TORVA.INI"_s,
+                       "[BaseDati]\r\nNumDoma=2021001\r\n[CONNESSIONE]\r\nAGGIORNADB=" +
+                           server.url(u"anagrafe/scarico.php"_s).toLatin1() +
+                           "\r\nNREG=" + server.url(u"nreg/nuovadomanda.php"_s).toLatin1() + "\r\n");
+        Context &context = test.context();
+        context.fileIni().setNomeFile(test.path(u"KX58TORVA.INI"_s));
+        context.installazione().CredenzialeServer = u"utente:segreta@"_s;
+        context.installazione().IndirizzoServer = u"http://127.0.0.1"_s;
         FixtureDatabase db(test.path(u"KX58TORVA.mdb"_s));
         addDemoApplication(db.path());
         QCOMPARE(db.count(u"CorsiOper"_s), 0);
 
-        // The demo's first start: the registry of A 12 from the demo server.
-        Connection &corsiDB = test.context().DE().CorsiDB();
+        // The demo's first start: its decode tables, then the registry of A 12 from the demo server.
+        Connection &corsiDB = context.DE().CorsiDB();
         corsiDB.open(db.path(), Connection::Mode::Shared);
-        collegaInstallaAnagrafiche(test.context());
+        AvvioMuto avvio;
+        caricaTabelleDemo(context, avvio, {u"Province"_s, u"TipoCompo"_s});
+        collegaInstallaAnagrafiche(context);
         test.dialogRunner.expect(u"frmInstOper"_s, [](QDialog &finestra) {
             QTest::keyClicks(control<QLineEdit>(&finestra, u"TxtGrup"_s), u"A"_s);
             QTest::keyClicks(control<QLineEdit>(&finestra, u"TxtOper"_s), u"12"_s);
@@ -86,17 +125,30 @@ private slots:
             control<QLineEdit>(&conferma, u"txtEMail"_s)->setText(u"mario.rossi@esempio.it"_s);
             press(&conferma, u"cmdConferma"_s);
         });
-        AvvioMuto avvio;
-        test.context().startupHooks().installaAnagrafiche(avvio);
+        context.startupHooks().installaAnagrafiche(avvio);
         QVERIFY(test.dialogRunner.allRun());
 
-        // A new application of A 12, as the program makes it from that registry.
-        CreaDomanda(corsiDB, test.prompt, {2021002, u"A"_s, 12, u"037"_s});
+        // The selection window lists the demo application, the current one, and a new application of
+        // A 12 made there beside it.
+        CaricaDomandaCorrente(context);
+        QCOMPARE(RecuperaSigProv(context, context.domanda().ProvCorrente), u"XX"_s);
+        {
+            Seldoma selezione(context, impostazioniTrasmissione(context.programFolder()));
+            selezione.show();
+            QCOMPARE(righeGriglia(selezione), QStringList{u"2021001|1|No|No"_s});
+            test.dialogRunner.expect(u"FrmnReg"_s, [](QDialog &frm) { press(&frm, u"CmdnReg"_s); });
+            test.dialogRunner.expect(u"frmMailAggInst"_s,
+                                     [](QDialog &mail) { press(&mail, u"imgConferma"_s); });
+            test.prompt.expect(MessaggiCreazione::DomandaInserita);
+            press(&selezione, u"cmdInserisci"_s);
+            QVERIFY(test.dialogRunner.allRun());
+            QCOMPARE(righeGriglia(selezione), (QStringList{u"2021001|1|No|No"_s, u"1001|2|No|No"_s}));
+        }
         corsiDB.close();
 
         const QStringList proprie{u"NumDoma"_s, u"Domanda"_s};
         const QList<QVariantList> domande =
-            senza(db.query(u"SELECT * FROM Domande ORDER BY NumDoma"_s), proprie);
+            senza(db.query(u"SELECT * FROM Domande ORDER BY NumDoma DESC"_s), proprie);
         QCOMPARE(domande.size(), 2);
         QCOMPARE(domande.at(0), domande.at(1));
         const QList<QVariantList> sediDemo = senza(
@@ -104,16 +156,18 @@ private slots:
                 u"SELECT * FROM CorsiSediInteressate WHERE NumDoma = 2021001 ORDER BY SedeInteressata"_s),
             proprie);
         QCOMPARE(sediDemo.size(), 2);
-        QCOMPARE(sediDemo,
-                 senza(db.query(u"SELECT * FROM CorsiSediInteressate WHERE NumDoma = 2021002 ORDER BY "
-                                u"SedeInteressata"_s),
-                       proprie));
-        // The province the files are named after is the legal seat's.
-        QCOMPARE(
-            db.scalar(u"SELECT PROV FROM Domande WHERE NumDoma = 2021001"_s).toString(),
-            db.scalar(u"SELECT substr(CodComune, 1, 3) FROM CorsiSediInteressate WHERE NumDoma = 2021001 "
-                      u"AND TipoCompo = 'SL'"_s)
-                .toString());
+        QCOMPARE(sediDemo, senza(db.query(u"SELECT * FROM CorsiSediInteressate WHERE NumDoma = 1001 ORDER BY "
+                                          u"SedeInteressata"_s),
+                                 proprie));
+        // The seats' types are those the demo's decode table describes and the printed seat page ticks:
+        // the legal seat and another seat of the operator.
+        QCOMPARE(db.query(u"SELECT s.TipoCompo, t.Descrizione FROM CorsiSediInteressate s LEFT JOIN "
+                          u"TipoCompo t ON t.TipoCompo = s.TipoCompo WHERE s.NumDoma = 2021001 ORDER BY "
+                          u"s.SedeInteressata"_s)
+                     .rows,
+                 (QList<QVariantList>{{u"SL"_s, u"Sede legale"_s}, {u"UL"_s, u"Unità locale"_s}}));
+        QCOMPARE(db.query(u"SELECT TipoCompo FROM TipoCompo ORDER BY TipoCompo"_s).rows,
+                 (QList<QVariantList>{{u"SL"_s}, {u"UL"_s}, {u"UO"_s}}));
     }
 
     void aCourseOfTheDemoApplicationMovesToItsOtherSeat()
@@ -142,8 +196,8 @@ private slots:
         Riass finestra(context);
         finestra.show();
         for (const auto &[lista, voce] :
-             {std::pair{u"cmbSedeDa"_s, u"  1 - SEDE LEGALE - SL - "_s},
-              std::pair{u"cmbSedeA"_s, u"  2 - SEDE OPERATIVA BOLOGNA NORD - SO - "_s}}) {
+             {std::pair{u"cmbSedeDa"_s, u"  1 - CENTRO FORMAZIONE EMILIA - SL - "_s},
+              std::pair{u"cmbSedeA"_s, u"  2 - SEDE OPERATIVA BOLOGNA NORD - UL - "_s}}) {
             auto *combo = control<QComboBox>(&finestra, lista);
             int indice = -1;
             for (int i = 0; i < combo->count() && indice < 0; ++i) {
