@@ -132,10 +132,11 @@ bool inRange(const QByteArray &address, int family, const QByteArray &entry)
     if (network.isEmpty())
         return false;
     const int width = int(address.size()) * 8;
-    const int bits = slash < 0 ? 0 : std::atoi(entry.constData() + slash + 1);
+    // Read as libcurl reads it: the leading digits, none giving 0.
+    const long bits = slash < 0 ? 0 : std::strtol(entry.constData() + slash + 1, nullptr, 10);
     if (bits < 0 || bits > width)
         return false;
-    const int prefix = bits == 0 ? width : bits;
+    const int prefix = bits == 0 ? width : int(bits);
     const int wholeBytes = prefix / 8;
     if (address.left(wholeBytes) != network.left(wholeBytes))
         return false;
