@@ -103,6 +103,24 @@ QString testoRisultato(const QByteArray &xml)
     return {};
 }
 
+/** No connection to the service can be had, for the given cause: the caller suggests a proxy. */
+[[noreturn]] void senzaConnessione(const QString &causa)
+{
+    throw RoutineError(ErroreConnessioneServizio, u"Impossibile connettersi al servizio: "_s + causa);
+}
+
+/**
+ * A refusal (403) or a failure (5xx) that a proxy may have written itself: the service needs a proxy
+ * that works. A SOAP fault, which travels with status 500, is the service's own.
+ */
+bool rifiutoDelProxy(const QString &proxy, int status, const QByteArray &reply)
+{
+    constexpr int Forbidden = 403;
+    constexpr int FirstServerError = 500;
+    return !proxy.isEmpty() && (status == Forbidden || status >= FirstServerError) &&
+           testoFault(reply).isEmpty();
+}
+
 } // namespace
 
 QString testoElementoXml(const QString &text)
@@ -147,7 +165,7 @@ TransferSettings SoapClient::settings() const
 std::pair<int, QByteArray> SoapClient::transfer(const QString &url, const QByteArray *body,
                                                 const QByteArray &headers)
 {
-    // One transfer for the client's life, so that the calls of a run share its connection.
+    // One transfer for the client's life, so that its requests share their name lookups.
     const TransferSettings impostazioni = settings();
     if (!m_http || m_proxyInUso != impostazioni.proxy) {
         m_http = std::make_unique<HttpTransfer>(impostazioni);
@@ -168,6 +186,9 @@ std::pair<int, QByteArray> SoapClient::transfer(const QString &url, const QByteA
     QObject::disconnect(statoConnessione);
     switch (http.errorCode()) {
     case 0:
+        if (rifiutoDelProxy(http.answeringProxy(), http.status(), http.body()))
+            senzaConnessione(
+                transferErrorDescription(TransferError::ProxyFailed, http.answeringProxy(), http.status()));
         return {http.status(), http.body()};
     case TransferError::Timeout:
         // Connected, then silence or a trickle: the service stopped answering, no proxy is missing.
@@ -177,8 +198,7 @@ std::pair<int, QByteArray> SoapClient::transfer(const QString &url, const QByteA
     case TransferError::NameNotResolved:
     case TransferError::CannotConnect:
     case TransferError::ProxyFailed:
-        throw RoutineError(ErroreConnessioneServizio,
-                           u"Impossibile connettersi al servizio: "_s + http.errorDescription());
+        senzaConnessione(http.errorDescription());
     default:
         fallisce(u"Errore di comunicazione con il servizio: "_s + http.errorDescription());
     }

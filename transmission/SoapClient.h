@@ -14,11 +14,12 @@ inline constexpr int ErroreConnessioneServizio = 5406;
 
 /**
  * A SOAP 1.1 client (document/literal) over HttpTransfer, for services whose operations take one
- * text argument. It reads the service description once, then calls operations by name, all over one
- * connection while the server keeps it open. Every wait processes events, so the windows repaint. A
- * failure throws RoutineError: 5406 when no connection can be made (host not found, refused, time-out
- * before connecting, proxy unreachable), otherwise -2147467259 with the fault's text, the HTTP status,
- * a service that stopped answering, or why the description or the reply cannot be read.
+ * text argument. It reads the service description once, then calls operations by name, each call on a
+ * connection of its own so that none is ever sent twice. Every wait processes events, so the windows
+ * repaint. A failure throws RoutineError: 5406 when no connection can be made (host not found,
+ * refused, time-out before connecting, proxy unreachable, a proxy that refuses or fails the request),
+ * otherwise -2147467259 with the fault's text, the HTTP status, a service that stopped answering, or
+ * why the description or the reply cannot be read.
  */
 class SoapClient
 {

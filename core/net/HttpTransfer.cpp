@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+#include <arpa/inet.h>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace kx {
 
-QString transferErrorDescription(int code, const QString &proxy)
+QString transferErrorDescription(int code, const QString &proxy, int proxyStatus)
 {
     switch (code) {
     case 0:
@@ -45,6 +47,14 @@ QString transferErrorDescription(int code, const QString &proxy)
     case TransferError::TooManyRedirects:
         return QStringLiteral("Troppi reindirizzamenti dal server");
     case TransferError::ProxyFailed:
+        if (proxyStatus >= 500)
+            return QStringLiteral("Il server proxy %1 non riesce a raggiungere il server (stato HTTP %2)")
+                .arg(proxy)
+                .arg(proxyStatus);
+        if (proxyStatus > 0)
+            return QStringLiteral("Il server proxy %1 ha rifiutato la richiesta (stato HTTP %2)")
+                .arg(proxy)
+                .arg(proxyStatus);
         return QStringLiteral("Il server proxy %1 non è raggiungibile o ha rifiutato la richiesta")
             .arg(proxy);
     default:
@@ -104,28 +114,59 @@ int certificateErrorCode(CURL *easy)
     return TransferError::CertificateNotVerified;
 }
 
-bool hostExcluded(const QString &host, const QByteArray &noProxy)
+/** The bytes of an address of the family, read as strictly as libcurl reads it; empty when it is none. */
+QByteArray addressBytes(const QByteArray &text, int family)
 {
-    for (QByteArray entry : noProxy.split(',')) {
-        entry = entry.trimmed();
-        if (entry.startsWith('.'))
-            entry.remove(0, 1);
-        if (entry.isEmpty())
-            continue;
-        const QString name = QString::fromLatin1(entry);
-        if (entry == "*" || host.compare(name, Qt::CaseInsensitive) == 0 ||
-            host.endsWith(u'.' + name, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    std::array<unsigned char, sizeof(in6_addr)> bytes{};
+    if (inet_pton(family, text.constData(), bytes.data()) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                      family == AF_INET ? qsizetype(sizeof(in_addr)) : qsizetype(sizeof(in6_addr)));
+}
+
+/** The address lies in the entry's range ("a/bits"); a missing or 0 prefix means the whole address. */
+bool inRange(const QByteArray &address, int family, const QByteArray &entry)
+{
+    const qsizetype slash = entry.indexOf('/');
+    const QByteArray network = addressBytes(slash < 0 ? entry : entry.left(slash), family);
+    if (network.isEmpty())
+        return false;
+    const int width = int(address.size()) * 8;
+    // Read as libcurl reads it: the leading digits, none giving 0.
+    const long bits = slash < 0 ? 0 : std::strtol(entry.constData() + slash + 1, nullptr, 10);
+    if (bits < 0 || bits > width)
+        return false;
+    const int prefix = bits == 0 ? width : int(bits);
+    const int wholeBytes = prefix / 8;
+    if (address.left(wholeBytes) != network.left(wholeBytes))
+        return false;
+    const int restBits = prefix % 8;
+    const auto mask = static_cast<unsigned char>(0xff << (8 - restBits));
+    return restBits == 0 || ((address[wholeBytes] ^ network[wholeBytes]) & mask) == 0;
+}
+
+/** The host matches the entry as a whole name or as one of its domains, without regard to case. */
+bool nameMatches(QByteArrayView name, QByteArrayView entry)
+{
+    if (entry.endsWith('.'))
+        entry.chop(1);
+    if (entry.startsWith('.'))
+        entry = entry.sliced(1);
+    if (entry.isEmpty() || entry.size() > name.size())
+        return false;
+    if (entry.size() < name.size() && name[name.size() - entry.size() - 1] != '.')
+        return false;
+    return name.last(entry.size()).compare(entry, Qt::CaseInsensitive) == 0;
 }
 
 /** The proxy the request goes through, as libcurl would take it from the environment. */
 QString environmentProxy(const QUrl &url)
 {
-    const QByteArray noProxy =
-        qEnvironmentVariableIsSet("no_proxy") ? qgetenv("no_proxy") : qgetenv("NO_PROXY");
-    if (hostExcluded(url.host(), noProxy))
+    // As libcurl reads them, an empty variable counts as unset.
+    QByteArray noProxy = qgetenv("no_proxy");
+    if (noProxy.isEmpty())
+        noProxy = qgetenv("NO_PROXY");
+    if (excludedFromProxy(url.host(), noProxy))
         return {};
     const QList<const char *> names =
         url.scheme() == u"https" ? QList<const char *>{"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}
@@ -178,6 +219,36 @@ void initialiseCurlOnce()
 }
 
 } // namespace
+
+bool excludedFromProxy(const QString &host, QByteArrayView noProxy)
+{
+    if (host.isEmpty() || noProxy.isEmpty())
+        return false;
+    if (noProxy == "*")
+        return true;
+    QByteArray name = host.toUtf8();
+    if (name.startsWith('[') && name.endsWith(']'))
+        name = name.mid(1, name.size() - 2);
+    const int family = name.contains(':') ? AF_INET6 : AF_INET;
+    const QByteArray address = addressBytes(name, family);
+    if (address.isEmpty() && name.endsWith('.'))
+        name.chop(1);
+    const auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t'; };
+    qsizetype at = 0;
+    while (at < noProxy.size()) {
+        while (at < noProxy.size() && separator(noProxy[at]))
+            ++at;
+        const qsizetype start = at;
+        while (at < noProxy.size() && !separator(noProxy[at]))
+            ++at;
+        const QByteArrayView entry = noProxy.sliced(start, at - start);
+        if (entry.isEmpty())
+            continue;
+        if (address.isEmpty() ? nameMatches(name, entry) : inRange(address, family, entry.toByteArray()))
+            return true;
+    }
+    return false;
+}
 
 /**
  * The connections and name lookups the requests of one transfer share. Its requests run one at a
@@ -233,6 +304,8 @@ struct HttpTransfer::Worker
     bool replyStarted = false;
     bool connected = false;
     bool throughProxy = false;
+    /** Through a proxy over plain HTTP: the proxy reads the request and may answer it itself. */
+    bool answeringProxy = false;
     std::chrono::milliseconds stallTimeout{0};
     std::chrono::milliseconds totalTimeout{0};
     curl_off_t minimumRate = 0;
@@ -256,7 +329,13 @@ struct HttpTransfer::Worker
         std::fill(password.begin(), password.end(), '\0');
     }
 
-    int errorCode(CURLcode result, long status) const;
+    /** What a request came to: its error code (0 for a completed reply) and a failing proxy's status. */
+    struct Outcome
+    {
+        int code = 0;
+        int proxyStatus = 0;
+    };
+    Outcome outcome(CURLcode result, long status) const;
 
     void post(int state)
     {
@@ -381,38 +460,58 @@ struct HttpTransfer::Worker
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             post(TransferState::Received);
         }
-        const int code = errorCode(result, status);
+        const Outcome ended = outcome(result, status);
         if (connected) {
             post(TransferState::Disconnecting);
             post(TransferState::Disconnected);
         }
-        if (receivedFile && (code != 0 || std::fflush(receivedFile.get()) != 0 ||
+        if (receivedFile && (ended.code != 0 || std::fflush(receivedFile.get()) != 0 ||
                              std::fseek(receivedFile.get(), 0, SEEK_SET) != 0))
             receivedFile.reset();
         QMetaObject::invokeMethod(
             owner,
-            [owner = owner, request = request, status = int(status), code, body = std::move(received),
-             file = std::move(receivedFile)] { owner->finish(request, status, code, body, file); },
+            [owner = owner, request = request, status = int(status), ended, body = std::move(received),
+             file = std::move(receivedFile)] {
+                owner->finish(request, status, ended.code, ended.proxyStatus, body, file);
+            },
             Qt::QueuedConnection);
     }
 };
 
-int HttpTransfer::Worker::errorCode(CURLcode result, long status) const
+HttpTransfer::Worker::Outcome HttpTransfer::Worker::outcome(CURLcode result, long status) const
 {
     constexpr long ProxyAuthenticationRequired = 407;
-    if (result == CURLE_OK)
-        return throughProxy && status == ProxyAuthenticationRequired ? TransferError::ProxyFailed : 0;
+    constexpr long BadGateway = 502;
+    constexpr long GatewayTimeout = 504;
+    if (result == CURLE_OK) {
+        // A proxy's own 502, 503 and 504 say that it could not reach the server.
+        const bool proxyFailed =
+            throughProxy && (status == ProxyAuthenticationRequired ||
+                             (answeringProxy && status >= BadGateway && status <= GatewayTimeout));
+        return proxyFailed ? Outcome{TransferError::ProxyFailed, int(status)} : Outcome{};
+    }
     if (tooLarge)
-        return TransferError::ReplyTooLarge;
+        return {TransferError::ReplyTooLarge};
     if (fileFailed)
-        return TransferError::Internal;
+        return {TransferError::Internal};
     if (result == CURLE_PEER_FAILED_VERIFICATION)
-        return certificateErrorCode(easy);
-    long connectCode = 0;
-    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
-    if (throughProxy && (result == CURLE_COULDNT_CONNECT || connectCode >= 300))
-        return TransferError::ProxyFailed;
-    return errorCodeOf(result);
+        return {certificateErrorCode(easy)};
+    if (throughProxy) {
+        long connectCode = 0;
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+        if (connectCode >= 300)
+            return {TransferError::ProxyFailed, int(connectCode)};
+        if (result == CURLE_COULDNT_CONNECT)
+            return {TransferError::ProxyFailed};
+        // A proxy that refuses a request answers and closes without reading its body, which resets
+        // the connection: the error status that came back is the failure, not the reset.
+        long replied = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &replied);
+        constexpr long FirstError = 400;
+        if (answeringProxy && replied >= FirstError)
+            return {TransferError::ProxyFailed, int(replied)};
+    }
+    return {errorCodeOf(result)};
 }
 
 HttpTransfer::HttpTransfer(TransferSettings settings, QObject *parent)
@@ -449,6 +548,8 @@ bool HttpTransfer::start(const QString &url, const QString &credential, const QB
     m_status = 0;
     m_errorCode = 0;
     m_proxyUsed.clear();
+    m_answeringProxy = false;
+    m_proxyStatus = 0;
     m_body.clear();
     m_bodyFile.reset();
     m_readPosition = 0;
@@ -526,6 +627,8 @@ bool HttpTransfer::start(const QString &url, const QString &credential, const QB
     curl_easy_setopt(easy, CURLOPT_PROXY, proxy.toUtf8().constData());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     worker->throughProxy = !proxy.isEmpty();
+    worker->answeringProxy = worker->throughProxy && scheme == u"http";
+    m_answeringProxy = worker->answeringProxy;
     m_proxyUsed = proxyName(proxy);
     if (parts.hasMatch()) {
         worker->user = parts.captured(1).toStdString();
@@ -543,13 +646,18 @@ bool HttpTransfer::start(const QString &url, const QString &credential, const QB
     lines.removeAll(QByteArray());
     for (const QByteArray &line : std::as_const(lines))
         worker->headers = curl_slist_append(worker->headers, line.constData());
-    for (const QByteArrayView name : {"Accept", "Expect", "Content-Type"}) {
+    // Replies are decoded whatever their Content-Encoding, while the request names none.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    for (const QByteArrayView name : {"Accept", "Accept-Encoding", "Expect", "Content-Type"}) {
         if (!namesHeader(lines, name))
             worker->headers =
                 curl_slist_append(worker->headers, QByteArray(name.toByteArray() + ':').constData());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, worker->headers);
     if (body) {
+        // Never on a kept connection, which libcurl would silently use again for a second sending.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         worker->requestBody = *body;
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(worker->requestBody.size()));
@@ -617,7 +725,7 @@ void HttpTransfer::reachState(quint64 request, int state)
     emit stateChanged(state);
 }
 
-void HttpTransfer::finish(quint64 request, int status, int errorCode, const QByteArray &body,
+void HttpTransfer::finish(quint64 request, int status, int errorCode, int proxyStatus, const QByteArray &body,
                           std::shared_ptr<std::FILE> bodyFile)
 {
     if (request != m_request)
@@ -626,7 +734,7 @@ void HttpTransfer::finish(quint64 request, int status, int errorCode, const QByt
         m_worker->thread.join();
     m_worker.reset();
     if (errorCode != 0) {
-        fail(errorCode);
+        fail(errorCode, proxyStatus);
         return;
     }
     m_status = status;
@@ -638,10 +746,11 @@ void HttpTransfer::finish(quint64 request, int status, int errorCode, const QByt
         m_busy = false;
 }
 
-void HttpTransfer::fail(int errorCode)
+void HttpTransfer::fail(int errorCode, int proxyStatus)
 {
     const quint64 request = m_request;
     m_errorCode = errorCode;
+    m_proxyStatus = proxyStatus;
     m_lastState = TransferState::Error;
     emit stateChanged(TransferState::Error);
     if (request == m_request)

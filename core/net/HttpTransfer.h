@@ -42,8 +42,21 @@ inline constexpr int TooManyRedirects = 12156;
 inline constexpr int ProxyFailed = 12165;
 } // namespace TransferError
 
-/** The short Italian description of a transfer error code; it never names the server. */
-QString transferErrorDescription(int code, const QString &proxy = {});
+/**
+ * The short Italian description of a transfer error code; it never names the server. A proxy failure
+ * names the proxy and, when the proxy answered, says by its HTTP status whether it refused the request
+ * or could not reach the server.
+ */
+QString transferErrorDescription(int code, const QString &proxy = {}, int proxyStatus = 0);
+
+/**
+ * True when `noProxy`, a no_proxy list, keeps the host away from the proxy, by libcurl's rules: the
+ * whole list "*"; names matched whole or as a domain suffix ("regione.example" and ".regione.example"
+ * both cover www.regione.example), without regard to case or a trailing dot; IPv4 and IPv6 addresses
+ * matched whole or by a CIDR range ("192.168.0.0/16", "fd00::/8"), never a name by an address. Entries
+ * are separated by commas or blanks.
+ */
+bool excludedFromProxy(const QString &host, QByteArrayView noProxy);
 
 /** How a transfer reaches the server; the defaults are the program's. */
 struct TransferSettings
@@ -78,8 +91,13 @@ struct TransferSettings
  * On the wire go the caller's header lines byte for byte and in order, and beside them only Host,
  * Content-Length and, with a credential, a Basic Authorization header.
  *
- * The requests of one transfer share their connections: a server that keeps a connection open after
- * its reply gets the next request on it.
+ * The GET requests of one transfer share their connections: a server that keeps a connection open
+ * after its reply gets the next GET on it. A POST goes on a new connection and leaves none behind,
+ * since libcurl silently sends a request again when a kept connection turns out closed, and a POST
+ * may change the server's data.
+ *
+ * Without a proxy of the caller's, the environment's applies (http_proxy, https_proxy, all_proxy),
+ * unless no_proxy keeps the host away from it (excludedFromProxy).
  */
 class HttpTransfer : public QObject
 {
@@ -120,7 +138,16 @@ public:
 
     int errorCode() const { return m_errorCode; }
     /** The description of the error; a proxy failure names the proxy. */
-    QString errorDescription() const { return transferErrorDescription(m_errorCode, m_proxyUsed); }
+    QString errorDescription() const
+    {
+        return transferErrorDescription(m_errorCode, m_proxyUsed, m_proxyStatus);
+    }
+    /**
+     * The proxy ("host:port") of a plain-HTTP request, which may answer in the server's place: a reply
+     * with an error status may be its own. Empty without a proxy, and over https, whose replies only
+     * the server can write.
+     */
+    QString answeringProxy() const { return m_answeringProxy ? m_proxyUsed : QString(); }
 
 signals:
     void stateChanged(int state);
@@ -132,9 +159,9 @@ private:
     bool start(const QString &url, const QString &credential, const QByteArray *body,
                const QByteArray &headerLines, int maximumRedirects);
     void reachState(quint64 request, int state);
-    void finish(quint64 request, int status, int errorCode, const QByteArray &body,
+    void finish(quint64 request, int status, int errorCode, int proxyStatus, const QByteArray &body,
                 std::shared_ptr<std::FILE> bodyFile);
-    void fail(int errorCode);
+    void fail(int errorCode, int proxyStatus = 0);
     void stopWorker();
 
     TransferSettings m_settings;
@@ -147,6 +174,9 @@ private:
     int m_errorCode = 0;
     bool m_cancelled = false;
     QString m_proxyUsed;
+    bool m_answeringProxy = false;
+    /** The HTTP status of a proxy that failed the request itself, 0 otherwise. */
+    int m_proxyStatus = 0;
     QByteArray m_body;
     std::shared_ptr<std::FILE> m_bodyFile;
     qsizetype m_readPosition = 0;

@@ -206,7 +206,7 @@ void ServerRequest::mostraPaginaErrore()
     m_services.prompt.critical(
         QStringLiteral("ERRORE"),
         u"Si è verificato un errore sul server " + m_installazione.IndirizzoServer + u" (servizio: " +
-            PercorsoServizio +
+            servizioNominato() +
             u"), cliccando su OK il sistema cercherà di visualizzare ulteriori informazioni sull'errore. "
             u"Contattare il servizio assistenza TUZ riportando questo messaggio e le informazioni "
             u"visualizzate");
@@ -224,11 +224,20 @@ void ServerRequest::mostraErroreServer()
 {
     m_services.prompt.critical(
         QStringLiteral("Errore restituito dal Server"),
-        u"Operazione non riuscita (servizio: " + PercorsoServizio +
+        u"Operazione non riuscita (servizio: " + servizioNominato() +
             u"). Il server ha restituito il seguente messaggio di errore: " + CrLf + CrLf +
             citazioneRisposta(RispostaServer) + CrLf + CrLf +
             u"Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
             u"servizio di assistenza TUZ riportando questo messaggio.");
+}
+
+QString ServerRequest::servizioNominato() const
+{
+    constexpr int FirstError = 400;
+    const QString proxy = m_transfer.answeringProxy();
+    if (proxy.isEmpty() || m_transfer.status() < FirstError)
+        return PercorsoServizio;
+    return PercorsoServizio + u", tramite il server proxy " + proxy;
 }
 
 void ServerRequest::concludiFallimento()

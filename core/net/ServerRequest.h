@@ -129,6 +129,11 @@ public:
 
 private:
     void onStateChanged(int state);
+    /**
+     * The service as the boxes name it: its path, and beside it the proxy that an error reply came
+     * through, since the proxy may have written that reply itself.
+     */
+    QString servizioNominato() const;
 
     Services m_services;
     clsFileINI &m_fileIni;

@@ -1,6 +1,7 @@
 #include "FakeCourseRegistry.h"
 #include "FakeServer.h"
 #include "FakeServerServices.h"
+#include "TinyProxy.h"
 #include "core/state/Trasmissione.h"
 #include "tests/transmission/BancoZelto.h"
 #include "transmission/EsportazioneZeltoVordan.h"
@@ -107,16 +108,26 @@ private slots:
             "&lt;dsZelto xmlns=\"http://zelto.tuz-valdoria.example/dsZelto.xsd\"&gt;&#13;\n"));
     }
 
-    void theRunKeepsOneConnectionWhileTheServiceAllowsIt()
+    void aCourseReachesTheRegistryOnceWhenItClosesKeptConnections()
     {
         BancoEsportazione banco;
         banco.cinqueCorsi();
+        // The registry keeps each connection after its reply, and drops one that brings a further request
+        // after having taken it in.
+        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
+        auto servite = std::make_shared<QSet<int>>();
+        banco.server.route(CourseRegistryPath, [registro, servite](const RecordedRequest &richiesta) {
+            ScriptedReply risposta = registro->answer(richiesta);
+            if (servite->contains(richiesta.connection))
+                risposta.ending = ScriptedReply::Ending::CloseWithoutReply;
+            servite->insert(richiesta.connection);
+            return risposta;
+        });
         banco.test.prompt.expect(Successo);
         QCOMPARE(banco.esporta(), 0);
-        const QList<RecordedRequest> richieste = banco.server.requests();
-        QCOMPARE(richieste.size(), 6);
-        for (const RecordedRequest &richiesta : richieste)
-            QCOMPARE(richiesta.connection, richieste.first().connection);
+        QCOMPARE(banco.registro->calls(), 5);
+        QCOMPARE(banco.registro->documents().size(), 5);
+        QCOMPARE(banco.registro->documents().removeDuplicates(), 0);
     }
 
     void aFaultStopsTheExportAndGivesItsText()
@@ -155,6 +166,47 @@ private slots:
                                  porta + u" non è raggiungibile o ha rifiutato la richiesta"_s);
         QCOMPARE(banco.esporta(u"127.0.0.1"_s, porta), ErroreConnessioneServizio);
         QVERIFY(banco.server.requests().isEmpty());
+    }
+
+    void aProxyThatRefusesOrFailsGives5406NamingIt_data()
+    {
+        QTest::addColumn<TinyProxy::Rule>("regola");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<bool>("servizioRaggiungibile");
+        QTest::newRow("its filter refuses") << TinyProxy::Rule::RefuseAll << 403 << true;
+        QTest::newRow("it asks for credentials") << TinyProxy::Rule::Credentials << 407 << true;
+        QTest::newRow("it cannot reach the service") << TinyProxy::Rule::Open << 500 << false;
+        // Answered by a stand-in, since tinyproxy tells these with 500.
+        QTest::newRow("bad gateway") << TinyProxy::Rule::Open << 502 << true;
+        QTest::newRow("service unavailable") << TinyProxy::Rule::Open << 503 << true;
+    }
+
+    void aProxyThatRefusesOrFailsGives5406NamingIt()
+    {
+        QFETCH(TinyProxy::Rule, regola);
+        QFETCH(int, stato);
+        QFETCH(bool, servizioRaggiungibile);
+        BancoEsportazione banco;
+        if (!servizioRaggiungibile)
+            banco.test.context().trasmissione().ServizioVordan =
+                unreachableUrl(QString::fromLatin1(CourseRegistryPath));
+        QString proxy;
+        std::unique_ptr<TinyProxy> tinyproxy;
+        FakeServer gateway;
+        if (stato < 502) {
+            tinyproxy = std::make_unique<TinyProxy>(regola);
+            REQUIRE_TINYPROXY(*tinyproxy);
+            proxy = tinyproxy->address();
+        } else {
+            gateway.reply(CourseRegistryPath,
+                          ScriptedReply::text("<html><body><h1>Bad Gateway</h1></body></html>", stato));
+            proxy = u"127.0.0.1:"_s + QString::number(gateway.port());
+        }
+        banco.test.prompt.expect(u"Impossibile connettersi al servizio: "_s +
+                                 transferErrorDescription(TransferError::ProxyFailed, proxy, stato));
+        QCOMPARE(banco.esporta(u"127.0.0.1"_s, proxy.section(u':', 1)), ErroreConnessioneServizio);
+        QVERIFY(banco.server.requests().isEmpty());
+        QCOMPARE(banco.test.prompt.shown().first().icon, Prompt::Icon::Critical);
     }
 
     void aDescriptionThatCannotBeReadIsReportedWithItsStatus()

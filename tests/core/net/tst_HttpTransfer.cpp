@@ -1,4 +1,5 @@
 #include "FakeServer.h"
+#include "TinyProxy.h"
 #include "core/net/HttpTransfer.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,26 @@ public:
 
 private:
     HttpTransfer &m_transfer;
+};
+
+/** A loopback port where nothing listens. */
+quint16 closedPort()
+{
+    const FakeServer gone;
+    return gone.port();
+}
+
+/** Sets an environment variable for as long as it lives, then unsets it. */
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char *name, const QByteArray &value) : m_name(name) { qputenv(name, value); }
+    ~EnvironmentVariable() { qunsetenv(m_name); }
+    EnvironmentVariable(const EnvironmentVariable &) = delete;
+    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
+
+private:
+    const char *m_name;
 };
 
 QByteArray bytesOfLength(qsizetype length)
@@ -448,6 +469,244 @@ private slots:
         QVERIFY2(transfer.errorDescription().contains(nomeProxy), qPrintable(transfer.errorDescription()));
         QVERIFY(!transfer.errorDescription().contains(QString::number(server.port())));
         QVERIFY(server.requests().isEmpty());
+    }
+
+    void aProxysRefusalIsToldAsTheProxysFailure_data()
+    {
+        QTest::addColumn<TinyProxy::Rule>("rule");
+        QTest::addColumn<bool>("serverListens");
+        QTest::addColumn<int>("status");
+        QTest::newRow("its filter refuses the request") << TinyProxy::Rule::RefuseAll << true << 403;
+        QTest::newRow("it asks for credentials") << TinyProxy::Rule::Credentials << true << 407;
+        QTest::newRow("it cannot reach the server") << TinyProxy::Rule::Open << false << 500;
+    }
+
+    void aProxysRefusalIsToldAsTheProxysFailure()
+    {
+        QFETCH(TinyProxy::Rule, rule);
+        QFETCH(bool, serverListens);
+        QFETCH(int, status);
+        TinyProxy proxy(rule);
+        REQUIRE_TINYPROXY(proxy);
+        FakeServer server;
+        server.reply("AGGIORNADB", ScriptedReply::text("OK"));
+        TransferSettings settings = quickSettings();
+        settings.proxy = proxy.address();
+        HttpTransfer transfer(settings);
+        StateRecorder recorder(transfer);
+        const QString url = serverListens
+                                ? server.url(u"AGGIORNADB"_s)
+                                : u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/AGGIORNADB"_s;
+
+        // The proxy answers and closes without reading the body: the connection is reset after its reply.
+        QVERIFY(transfer.post(url, u"utente:segreta@"_s, "g=A&c=123", formHeaders));
+        recorder.wait();
+
+        QCOMPARE(transfer.errorCode(), TransferError::ProxyFailed);
+        QCOMPARE(transfer.errorDescription(),
+                 transferErrorDescription(TransferError::ProxyFailed, proxy.address(), status));
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void aProxyThatCannotReachTheServerSaysSo_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("bad gateway") << 502;
+        QTest::newRow("service unavailable") << 503;
+        QTest::newRow("gateway timeout") << 504;
+    }
+
+    void aProxyThatCannotReachTheServerSaysSo()
+    {
+        QFETCH(int, status);
+        const ScriptedReply page =
+            ScriptedReply::text("<html><body><h1>Bad Gateway</h1></body></html>", status);
+        FakeServer proxy;
+        proxy.reply("VERSIONE", page);
+        TransferSettings settings = quickSettings();
+        settings.proxy = u"127.0.0.1:"_s + QString::number(proxy.port());
+        HttpTransfer throughProxy(settings);
+        QVERIFY(throughProxy.post(u"http://regione.example/VERSIONE"_s, QString(), "a=1", formHeaders));
+        throughProxy.waitWhileBusy();
+
+        QCOMPARE(throughProxy.errorCode(), TransferError::ProxyFailed);
+        QCOMPARE(throughProxy.errorDescription(),
+                 transferErrorDescription(TransferError::ProxyFailed, settings.proxy, status));
+        QVERIFY(throughProxy.body().isEmpty());
+
+        // The same status straight from the server is its reply.
+        FakeServer server;
+        server.reply("VERSIONE", page);
+        HttpTransfer direct(quickSettings());
+        QVERIFY(direct.post(server.url(u"VERSIONE"_s), QString(), "a=1", formHeaders));
+        direct.waitWhileBusy();
+        QCOMPARE(direct.errorCode(), 0);
+        QCOMPARE(direct.status(), status);
+        QVERIFY(direct.answeringProxy().isEmpty());
+    }
+
+    void anErrorReplyThroughAProxyTellsWhichProxyMayHaveWrittenIt()
+    {
+        FakeServer proxy;
+        proxy.reply("NREG", ScriptedReply::text("<html><body><h1>403 Forbidden</h1></body></html>", 403));
+        TransferSettings settings = quickSettings();
+        settings.proxy = u"127.0.0.1:"_s + QString::number(proxy.port());
+        HttpTransfer transfer(settings);
+
+        QVERIFY(transfer.post(u"http://regione.example/NREG"_s, QString(), "a=1", formHeaders));
+        transfer.waitWhileBusy();
+
+        QCOMPARE(transfer.errorCode(), 0);
+        QCOMPARE(transfer.status(), 403);
+        QCOMPARE(transfer.answeringProxy(), settings.proxy);
+    }
+
+    void noProxyFollowsLibcurlsRules_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QByteArray>("noProxy");
+        QTest::addColumn<bool>("excluded");
+
+        // Each row as curl --noproxy takes it (curl 7.88), but the IPv6 ranges, which it misses.
+        QTest::newRow("nothing") << u"regione.example"_s << QByteArray() << false;
+        QTest::newRow("the whole list *") << u"regione.example"_s << QByteArray("*") << true;
+        QTest::newRow("* inside a list is no wildcard")
+            << u"regione.example"_s << QByteArray("foo,*") << false;
+        QTest::newRow("the name") << u"regione.example"_s << QByteArray("regione.example") << true;
+        QTest::newRow("a domain") << u"www.regione.example"_s << QByteArray("regione.example") << true;
+        QTest::newRow("a domain with its dot")
+            << u"regione.example"_s << QByteArray(".regione.example") << true;
+        QTest::newRow("a top-level domain") << u"regione.example"_s << QByteArray("example") << true;
+        QTest::newRow("only at a dot") << u"altraregione.example"_s << QByteArray("regione.example") << false;
+        QTest::newRow("case and trailing dots")
+            << u"www.regione.example."_s << QByteArray("REGIONE.EXAMPLE.") << true;
+        QTest::newRow("blanks and commas")
+            << u"regione.example"_s << QByteArray("foo bar, regione.example") << true;
+        QTest::newRow("an IPv4 range") << u"127.0.0.1"_s << QByteArray("127.0.0.0/8") << true;
+        QTest::newRow("a name is never an address") << u"localhost"_s << QByteArray("127.0.0.0/8") << false;
+        QTest::newRow("a 16-bit range") << u"192.168.10.20"_s << QByteArray("192.168.0.0/16") << true;
+        QTest::newRow("outside the range") << u"192.169.10.20"_s << QByteArray("192.168.0.0/16") << false;
+        QTest::newRow("an IPv4 address") << u"192.168.1.7"_s << QByteArray("192.168.1.7") << true;
+        QTest::newRow("an address is matched whole") << u"127.0.0.10"_s << QByteArray("127.0.0.1") << false;
+        QTest::newRow("/32") << u"192.168.1.7"_s << QByteArray("192.168.1.7/32") << true;
+        QTest::newRow("/0 is the address alone") << u"192.168.1.8"_s << QByteArray("192.168.1.7/0") << false;
+        QTest::newRow("a prefix too long") << u"10.0.0.1"_s << QByteArray("10.0.0.0/33") << false;
+        QTest::newRow("an IPv6 address") << u"::1"_s << QByteArray("::1") << true;
+        QTest::newRow("an IPv6 address in brackets") << u"[::1]"_s << QByteArray("::1") << true;
+        QTest::newRow("brackets in the list") << u"::1"_s << QByteArray("[::1]") << false;
+        QTest::newRow("no IPv4 entry for an IPv6 host")
+            << u"::ffff:127.0.0.1"_s << QByteArray("127.0.0.1") << false;
+        QTest::newRow("no IPv6 entry for an IPv4 host")
+            << u"127.0.0.1"_s << QByteArray("::ffff:127.0.0.1") << false;
+        QTest::newRow("an IPv6 range") << u"fd12:3456::1"_s << QByteArray("fd00::/8") << true;
+        QTest::newRow("outside an IPv6 range") << u"fe80::1"_s << QByteArray("fd00::/8") << false;
+        QTest::newRow("an IPv6 range inside a byte")
+            << u"2001:db9::1"_s << QByteArray("2001:db8::/31") << true;
+        QTest::newRow("outside it") << u"2001:dba::1"_s << QByteArray("2001:db8::/31") << false;
+    }
+
+    void noProxyFollowsLibcurlsRules()
+    {
+        QFETCH(QString, host);
+        QFETCH(QByteArray, noProxy);
+        QFETCH(bool, excluded);
+        QCOMPARE(excludedFromProxy(host, noProxy), excluded);
+    }
+
+    void anAddressRangeInNoProxyKeepsTheRequestAwayFromTheEnvironmentsProxy()
+    {
+        FakeServer server;
+        server.reply("AGGIORNADB", ScriptedReply::text("OK"));
+        const EnvironmentVariable proxy("http_proxy", "http://127.0.0.1:" + QByteArray::number(closedPort()));
+        const EnvironmentVariable noProxy("no_proxy", "regione.example, 127.0.0.0/8");
+        HttpTransfer transfer(quickSettings());
+
+        QVERIFY(transfer.post(server.url(u"AGGIORNADB"_s), QString(), "g=A", formHeaders));
+        transfer.waitWhileBusy();
+
+        QCOMPARE(transfer.errorCode(), 0);
+        QCOMPARE(transfer.body(), QByteArray("OK"));
+    }
+
+    void anEncodedReplyIsDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray text = "ERRORE: il codice dell'operatore \xe8 errato\r\n";
+        QFile gzip(QStringLiteral(KX_TEST_DATA "/net/risposta-gzip.gz"));
+        QVERIFY(gzip.open(QIODevice::ReadOnly));
+        QTest::newRow("gzip") << QByteArray("gzip") << gzip.readAll();
+        // qCompress gives the zlib stream after four bytes of length.
+        QTest::newRow("deflate") << QByteArray("deflate") << qCompress(text).mid(4);
+    }
+
+    void anEncodedReplyIsDecoded()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        FakeServer server;
+        ScriptedReply encoded = ScriptedReply::text(body);
+        encoded.headers.append("Content-Encoding: " + encoding);
+        server.reply("AGGIORNADB", encoded);
+        HttpTransfer transfer(quickSettings());
+
+        QVERIFY(transfer.post(server.url(u"AGGIORNADB"_s), QString(), "g=A", formHeaders));
+        transfer.waitWhileBusy();
+
+        QCOMPARE(transfer.errorCode(), 0);
+        QCOMPARE(transfer.body(), QByteArray("ERRORE: il codice dell'operatore \xe8 errato\r\n"));
+        QVERIFY(!server.requests().first().hasHeader("Accept-Encoding"));
+    }
+
+    void aPostIsNeverSentTwice_data()
+    {
+        QTest::addColumn<bool>("firstIsPost");
+        QTest::newRow("a post after a post (the upload after the version gate)") << true;
+        QTest::newRow("a post after a get (a call after the service description)") << false;
+    }
+
+    void aPostIsNeverSentTwice()
+    {
+        QFETCH(bool, firstIsPost);
+        FakeServer server;
+        // The server keeps a connection after its first reply, and closes it after reading the next request.
+        auto served = std::make_shared<QSet<int>>();
+        server.route("NREG", [served](const RecordedRequest &request) {
+            ScriptedReply reply = ScriptedReply::text("OK");
+            if (served->contains(request.connection))
+                reply.ending = ScriptedReply::Ending::CloseWithoutReply;
+            served->insert(request.connection);
+            reply.keepAlive = true;
+            return reply;
+        });
+        HttpTransfer transfer(quickSettings());
+        QVERIFY(firstIsPost ? transfer.post(server.url(u"NREG"_s), QString(), "a=1", formHeaders)
+                            : transfer.get(server.url(u"NREG"_s), QString()));
+        transfer.waitWhileBusy();
+        QCOMPARE(transfer.errorCode(), 0);
+
+        QVERIFY(transfer.post(server.url(u"NREG"_s), QString(), "a=2", formHeaders));
+        transfer.waitWhileBusy();
+
+        QCOMPARE(transfer.errorCode(), 0);
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests().last().body, QByteArray("a=2"));
+    }
+
+    void getsShareAConnectionTheServerKeeps()
+    {
+        FakeServer server;
+        ScriptedReply kept = ScriptedReply::text("<definitions/>");
+        kept.keepAlive = true;
+        server.reply("servizio.asmx", kept);
+        HttpTransfer transfer(quickSettings());
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(transfer.get(server.url(u"servizio.asmx"_s), QString()));
+            transfer.waitWhileBusy();
+            QCOMPARE(transfer.errorCode(), 0);
+        }
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests().last().connection, server.requests().first().connection);
     }
 
     void certificatesRefusedForTheirDatesOrTheirNameAreToldAsSuch_data()

@@ -40,8 +40,8 @@ struct Banco
 
     explicit Banco(const QString &indirizzo,
                    const ServerRequestVariant &variante = Richieste::scaricoOperatori(),
-                   const QString &chiave = u"AGGIORNADB"_s)
-        : transfer(impostazioniRapide(test))
+                   const QString &chiave = u"AGGIORNADB"_s, const QString &proxy = {})
+        : transfer(impostazioniRapide(test, proxy))
     {
         test.writeFile(u"KX58TORVA.INI"_s,
                        "[CONNESSIONE]\r\n" + chiave.toLatin1() + '=' + indirizzo.toLatin1() + "\r\n");
@@ -57,9 +57,9 @@ struct Banco
                                                     [this](bool attesa) { attese.append(attesa); });
     }
 
-    static TransferSettings impostazioniRapide(TestContext &test)
+    static TransferSettings impostazioniRapide(TestContext &test, const QString &proxy = {})
     {
-        TransferSettings settings = impostazioniTrasmissione(test.context().programFolder());
+        TransferSettings settings = impostazioniTrasmissione(test.context().programFolder(), proxy);
         settings.connectTimeoutMs = 2000;
         settings.stallTimeoutMs = 1000;
         return settings;
@@ -224,6 +224,59 @@ private slots:
         }
         QCOMPARE(banco.attese, (QList<bool>{true, false}));
         QVERIFY(banco.richiesta->RispostaServer.isEmpty());
+    }
+
+    void anErrorReplyThroughAProxyNamesTheProxyBesideTheServer_data()
+    {
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<bool>("paginaHtml");
+        QTest::newRow("a page refusing the request")
+            << 403 << QByteArray("<html><body><h1>Forbidden</h1></body></html>") << true;
+        QTest::newRow("a text") << 500 << QByteArray("Internal error") << false;
+    }
+
+    void anErrorReplyThroughAProxyNamesTheProxyBesideTheServer()
+    {
+        QFETCH(int, stato);
+        QFETCH(QByteArray, risposta);
+        QFETCH(bool, paginaHtml);
+        FakeServer proxy;
+        proxy.reply("AGGIORNADB", ScriptedReply::text(risposta, stato));
+        const QString indirizzoProxy = u"127.0.0.1:"_s + QString::number(proxy.port());
+        Banco banco(u"http://regione.example/AGGIORNADB"_s, Richieste::scaricoOperatori(), u"AGGIORNADB"_s,
+                    indirizzoProxy);
+        const QString servizio = u"AGGIORNADB, tramite il server proxy "_s + indirizzoProxy;
+        banco.test.prompt.expect(
+            paginaHtml ? u"Si è verificato un errore sul server http://127.0.0.1 (servizio: "_s + servizio +
+                             paginaErrore
+                       : erroreServer(servizio, QString::fromLatin1(risposta)));
+
+        banco.richiesta->send("g=A&c=1");
+
+        QVERIFY(!banco.richiesta->evaluate([](const QString &) { return false; }));
+        QVERIFY(banco.test.prompt.allShown());
+    }
+
+    void aProxysOwnGatewayErrorIsNotShownAsTheServersPage()
+    {
+        FakeServer proxy;
+        proxy.reply("AGGIORNADB",
+                    ScriptedReply::text("<html><body><h1>502 Bad Gateway</h1></body></html>", 502));
+        const QString indirizzoProxy = u"127.0.0.1:"_s + QString::number(proxy.port());
+        Banco banco(u"http://regione.example/AGGIORNADB"_s, Richieste::scaricoOperatori(), u"AGGIORNADB"_s,
+                    indirizzoProxy);
+        const QString messaggio = u"Si è verificato un errore in trasmissione, 12165 : "_s +
+                                  transferErrorDescription(TransferError::ProxyFailed, indirizzoProxy, 502);
+        banco.test.prompt.expect(messaggio);
+        banco.test.prompt.expect(erroreServer(u"AGGIORNADB"_s, messaggio));
+
+        banco.richiesta->send("g=A&c=1");
+
+        QVERIFY(!banco.richiesta->evaluate(sempreValido));
+        QVERIFY(banco.test.prompt.allShown());
+        QVERIFY(banco.test.urlOpener.urls.isEmpty());
+        QVERIFY(!QFile::exists(banco.test.path(u"ErrServer.html"_s)));
     }
 
     void reportsATransferErrorTwice_data()

@@ -1,4 +1,5 @@
 #include "FakeCourseRegistry.h"
+#include "TinyProxy.h"
 #include "core/net/HttpTransfer.h"
 #include "core/services/RoutineError.h"
 #include "core/state/HelpTopics.h"
@@ -374,6 +375,25 @@ private slots:
         banco.test.prompt.expect(SuggerimentoProxy);
         press(&finestra, u"CmdVORDAN"_s);
         QVERIFY(banco.test.prompt.allShown());
+    }
+
+    void aProxySetByTheUserThatRefusesGivesTheProxyHint()
+    {
+        TinyProxy proxy(TinyProxy::Rule::RefuseAll);
+        REQUIRE_TINYPROXY(proxy);
+        BancoInet banco;
+        installCourseRegistry(banco.server);
+        banco.test.context().trasmissione().ServizioVordan =
+            banco.server.url(QString::fromLatin1(CourseRegistryPath));
+        banco.test.context().userSettings().setValue(u"Proxy"_s, u"127.0.0.1"_s);
+        banco.test.context().userSettings().setValue(u"Porta"_s, QString::number(proxy.port()));
+        frmInet &finestra = banco.apri(InviaPercorsiVordan);
+        banco.test.prompt.expect(u"Impossibile connettersi al servizio: "_s +
+                                 transferErrorDescription(TransferError::ProxyFailed, proxy.address(), 403));
+        banco.test.prompt.expect(SuggerimentoProxy);
+        press(&finestra, u"CmdVORDAN"_s);
+        QVERIFY(banco.test.prompt.allShown());
+        QVERIFY(banco.richieste(QString::fromLatin1(CourseRegistryPath)).isEmpty());
     }
 };
 
