@@ -84,6 +84,8 @@ Corsi::Corsi(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::Corsi>())
 {
     m_ui->setupUi(this);
+    // The window's background picture shows through the scrolled content.
+    m_ui->scorrimentoContenuto->viewport()->setAutoFillBackground(false);
     m_store = std::make_unique<CourseStore>(m_context.DE().CorsiDB());
     m_righe = std::make_unique<SeatCourses>(*m_store, m_context.domanda().NumDomaCorrente,
                                             int(m_context.corsi().SedeCorrente.toLongLong()));
