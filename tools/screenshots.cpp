@@ -33,6 +33,7 @@
 #include "core/ui/Frm_Impostazioni.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/MDI_Main.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/SplashScreen.h"
 #include "core/ui/SystemServices.h"
 #include "core/ui/frmMailAggInst.h"
@@ -44,7 +45,9 @@
 #include "courses/ui/Riass.h"
 #include "courses/ui/SelComp.h"
 #include "courses/ui/TabCorsiApprovati.h"
+#include "document/ui/SelBozza.h"
 #include "document/ui/StBozza.h"
+#include "document/ui/ViewStam.h"
 #include "mainwindow/AggiornaBaseDati.h"
 #include "mainwindow/FinestreComandi.h"
 #include "mainwindow/ui/Browser.h"
@@ -82,6 +85,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -764,12 +768,22 @@ void saveSendWindows(const QString &folder)
     corsiDB.close();
 }
 
-/** The print confirmation StBozza for a draft and for the definitive document. */
+/**
+ * The print dialogs: the seat choice SelBozza, the confirmation StBozza for a draft and for the
+ * definitive document, and the print window ViewStam as it opens (not shown: shown, it would print).
+ */
 void savePrintDialogs(const QString &folder)
 {
-    QTemporaryDir programFolder;
-    SystemServices system({}, {});
-    Context context(programFolder.path(), programFolder.filePath(u"FP.ini"_s), system.services());
+    ScenaDatabase scena;
+    Context &context = scena.context;
+    scena.corsiDB.executeScript(
+        u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp) VALUES (2021001, "
+        u"'A', 12, '000', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
+        u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
+        u"Denominazione, Indirizzo) VALUES (2021001, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), "
+        u"(2021001, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4');"
+        u"INSERT INTO CorsiProp (NumDoma, SedeInteressata, GrupOpe, Operatore, Corso, DenCorso) VALUES "
+        u"(2021001, 1, 'A', 12, '0001', 'CONTABILITA'), (2021001, 2, 'A', 12, '0001', 'SALDATURA')"_s);
     CurrentApplication &domanda = context.domanda();
     domanda.NumDomaCorrente = 2021001;
     domanda.GrupOpeCorrente = u"A"_s;
@@ -782,6 +796,13 @@ void savePrintDialogs(const QString &folder)
         conferma.setObjectName(file);
         save(conferma, folder);
     }
+    context.stampa().RichiestaStampa = u"Stampa Bozza"_s;
+    SelBozza selBozza(context);
+    save(selBozza, folder);
+    context.stampa().TipoStampa = u"BOZZA"_s;
+    ViewStam stampa(context);
+    stampa.grab().save(folder + u"/ViewStam.png"_s);
+    scena.corsiDB.close();
 }
 
 /**
@@ -921,11 +942,18 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     usaItaliano(app);
+    keepWindowsOnScreen(app);
     // The scenes close their windows one after the other; the program goes on.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc > 2 && QByteArrayView(argv[1]) == "--schermo")
-        return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
+    // Qt's own options (-platform, -style) are gone from the arguments by now.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 2 && arguments[0] == u"--schermo")
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(arguments[1]) ? 0 : 1;
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-'))) {
+        std::fprintf(stderr, "uso: screenshots [cartella] | screenshots --schermo <file.png>\n");
+        return 2;
+    }
+    const QString folder = arguments.isEmpty() ? u"screenshots"_s : arguments[0];
     QDir().mkpath(folder);
     savePictureSheet(folder);
     saveWindows(folder);

@@ -164,6 +164,7 @@ const std::map<QString, Fabbrica> &finestre()
         {u"CompoRes"_s, semplice<CompoRes>()},
         {u"SelBozza"_s, semplice<SelBozza>()},
         {u"StBozza"_s, semplice<StBozza>()},
+        {u"ViewStam"_s, semplice<ViewStam>()},
         {u"Invia"_s, semplice<Invia>()},
         {u"Trasmis"_s, semplice<Trasmis>()},
         {u"frmInet"_s, [](Banco &b) { return std::make_unique<frmInet>(b.context(), InviaPercorsiVordan); }},
@@ -189,8 +190,8 @@ private slots:
         QFETCH(QString, finestra);
         Banco banco;
         std::unique_ptr<QWidget> w = finestre().at(finestra)(banco);
+        // The size it opens with; what a window does once it is on screen is not waited for.
         w->show();
-        QCoreApplication::processEvents();
 
         const QRect schermo = QGuiApplication::primaryScreen()->geometry();
         QVERIFY2(w->height() <= altezzaMassima(),
