@@ -359,13 +359,13 @@ void saveApplications(const QString &folder)
         u"INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'Centro di Formazione "
         u"Professionale Valdoria'), ('A', 13, 'Istituto Tecnico Monteverde'), ('B', 5, 'Scuola Edile Sud');"
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione) VALUES "
-        u"('A', 12, 1, 'SL', 'Sede legale'), ('A', 12, 2, 'SO', 'Sede di Borgo Nuovo');"
+        u"('A', 12, 1, 'SL', 'Sede legale'), ('A', 12, 2, 'UL', 'Sede di Borgo Nuovo');"
         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, DomandaStampata, "
         u"DomandaTrasmessa) VALUES (1001, 'A', 12, '000', 1, 'Centro di Formazione Professionale Valdoria', "
         u"1, 1),"
         u"(1002, 'A', 12, '000', 2, 'Centro di Formazione Professionale Valdoria', 0, 0);"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo) VALUES "
-        u"(1002, 1, 'A', 12, 'SL'), (1002, 2, 'A', 12, 'SO');"
+        u"(1002, 1, 'A', 12, 'SL'), (1002, 2, 'A', 12, 'UL');"
         u"INSERT INTO CorsiProp (NumDoma, SedeInteressata, Corso, TotaleSpesa) VALUES "
         u"(1002, 1, '0001', 48250.5), (1002, 1, '0002', 12000), (1002, 2, '0001', 1234567.89)"_s);
     CaricaDomandaCorrente(context);
@@ -530,7 +530,7 @@ void saveOperator(const QString &folder)
         u"PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione, Indirizzo) "
         u"VALUES "
-        u"('A', 12, 1, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), ('A', 12, 2, 'SO', 'SEDE DI BORGO NUOVO', "
+        u"('A', 12, 1, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), ('A', 12, 2, 'UL', 'SEDE DI BORGO NUOVO', "
         u"'PIAZZA GARIBALDI 4');"
         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, TipoOper, "
         u"CodFisc, "
@@ -612,19 +612,19 @@ void saveSeats(const QString &folder)
         u"INSERT INTO Province VALUES ('001', 'VD', 'VALDORIA', '01');"
         u"INSERT INTO Comuni (CodComune, Denominazione, PROV, Cap) VALUES ('A001', 'VALDORIA', '001', "
         u"'10100');"
-        u"INSERT INTO TipoCompo VALUES ('SL', 'SEDE LEGALE'), ('SO', 'SEDE OPERATIVA'), ('UO', 'SEDE "
+        u"INSERT INTO TipoCompo VALUES ('SL', 'SEDE LEGALE'), ('UL', 'UNITA'' LOCALE'), ('UO', 'SEDE "
         u"OCCASIONALE');"
         u"INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'CENTRO DI FORMAZIONE "
         u"PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione) VALUES "
-        u"('A', 12, 1, 'SL', 'SEDE LEGALE'), ('A', 12, 2, 'SO', 'SEDE DI BORGO NUOVO');"
+        u"('A', 12, 1, 'SL', 'SEDE LEGALE'), ('A', 12, 2, 'UL', 'SEDE DI BORGO NUOVO');"
         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp) VALUES (1002, "
         u"'A', "
         u"12, '001', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
         u"Denominazione, CodComune, Cap, Indirizzo, StatoEstero, CittaEstero, Tel, Fax, Email, Riferimento) "
         u"VALUES (1002, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'A001', '10121', 'VIA ROMA 1', '', '', '0111234', "
-        u"'0115678', 'sede@centro.it', 'ROSSI MARIO'), (1002, 2, 'A', 12, 'SO', 'SEDE DI BORGO NUOVO', "
+        u"'0115678', 'sede@centro.it', 'ROSSI MARIO'), (1002, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', "
         u"'A001', '10122', 'PIAZZA GARIBALDI 4', '', '', '011999', '', '', 'BIANCHI ANNA')"_s);
     ImpostaDomandaCorrente(context, 1002);
     {
@@ -680,7 +680,7 @@ void saveReassignment(const QString &folder)
         u"'A', 12, '001', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
         u"Denominazione, Indirizzo) VALUES (1002, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), "
-        u"(1002, 2, 'A', 12, 'SO', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4'), "
+        u"(1002, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4'), "
         u"(1002, 1005, 'A', 12, 'UO', 'PALESTRA COMUNALE', 'VIA DELLO SPORT 8');"
         u"INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 1, 1005), "
         u"('A', 12, 2, 1005);"
@@ -709,7 +709,7 @@ void saveReassignment(const QString &folder)
     // The course list of seat 2 on its second course, and the approved-course picker after a search.
     corsiDB.executeScript(
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione) VALUES "
-        u"('A', 12, 2, 'SO', 'SEDE DI BORGO NUOVO');"
+        u"('A', 12, 2, 'UL', 'SEDE DI BORGO NUOVO');"
         u"INSERT INTO CorsiSediOcc (SedeOcc, Denominazione) VALUES (1005, 'PALESTRA COMUNALE');"
         u"INSERT INTO CorsiApprovati (IdAttivita, GrupOpe, Operatore, ProgrAttivita, ProgrAccorp, DenCorso, "
         u"Componente, SedeOcca, DurataAnnOre, TotIter, Durata, TipoConv, CicloFin, ProvviProgAtt) VALUES "
@@ -827,7 +827,7 @@ void saveCourseEditor(const QString &folder)
         u"'A', 12, '001', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
         u"Denominazione, Indirizzo) VALUES (1002, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), "
-        u"(1002, 2, 'A', 12, 'SO', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4');"
+        u"(1002, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4');"
         u"INSERT INTO CicloFinanziario VALUES ('2014-2020', 'Programmazione 2014-2020');"
         u"INSERT INTO Asse VALUES ('1', 'Occupazione');"
         u"INSERT INTO Prov_Asse VALUES ('001', '1');"
@@ -858,7 +858,7 @@ void saveCourseEditor(const QString &folder)
 
     const auto editore = [&](const QString &sede, const QString &nome,
                              const std::function<void(Corsi &)> &azione) {
-        context.corsi().impostaSede(1002, sede, u"SEDE - SO - INDIRIZZO"_s);
+        context.corsi().impostaSede(1002, sede, u"SEDE - UL - INDIRIZZO"_s);
         Corsi corsi(context);
         corsi.show();
         QCoreApplication::processEvents();
