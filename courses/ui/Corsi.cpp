@@ -84,8 +84,6 @@ Corsi::Corsi(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::Corsi>())
 {
     m_ui->setupUi(this);
-    // The window's background picture shows through the scrolled content.
-    m_ui->scorrimentoContenuto->viewport()->setAutoFillBackground(false);
     m_store = std::make_unique<CourseStore>(m_context.DE().CorsiDB());
     m_righe = std::make_unique<SeatCourses>(*m_store, m_context.domanda().NumDomaCorrente,
                                             int(m_context.corsi().SedeCorrente.toLongLong()));
@@ -185,6 +183,8 @@ template<typename Step> bool Corsi::passoApertura(const QString &routine, Step &
 void Corsi::Form_Load()
 {
     Immagini::setBackground(this);
+    // The window's background picture shows through the scrolled content.
+    m_ui->scorrimentoContenuto->viewport()->setAutoFillBackground(false);
     setHelpContext(m_context, this, ArgomentoAiuto);
     m_contestoAiuto = ArgomentoAiuto;
     m_primaAttivazione = true;
