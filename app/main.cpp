@@ -14,6 +14,7 @@
 #include "core/state/ServiziStampa.h"
 #include "core/state/Trasmissione.h"
 #include "core/ui/Avvio.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/SystemServices.h"
 #include "courses/ui/Riass.h"
 #include "courses/ui/SelComp.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(TitoloProgramma);
     QApplication::setApplicationVersion(versioneProgramma());
     usaItaliano(app);
+    keepWindowsOnScreen(app);
 
     Connection *corsiDB = nullptr;
     SystemServices services(QApplication::arguments().mid(1), [&corsiDB] {

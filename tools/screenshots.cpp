@@ -33,6 +33,7 @@
 #include "core/ui/Frm_Impostazioni.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/MDI_Main.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/SplashScreen.h"
 #include "core/ui/SystemServices.h"
 #include "core/ui/frmMailAggInst.h"
@@ -44,7 +45,9 @@
 #include "courses/ui/Riass.h"
 #include "courses/ui/SelComp.h"
 #include "courses/ui/TabCorsiApprovati.h"
+#include "document/ui/SelBozza.h"
 #include "document/ui/StBozza.h"
+#include "document/ui/ViewStam.h"
 #include "mainwindow/AggiornaBaseDati.h"
 #include "mainwindow/FinestreComandi.h"
 #include "mainwindow/ui/Browser.h"
@@ -82,6 +85,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -355,13 +359,13 @@ void saveApplications(const QString &folder)
         u"INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'Centro di Formazione "
         u"Professionale Valdoria'), ('A', 13, 'Istituto Tecnico Monteverde'), ('B', 5, 'Scuola Edile Sud');"
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione) VALUES "
-        u"('A', 12, 1, 'SL', 'Sede legale'), ('A', 12, 2, 'SO', 'Sede di Borgo Nuovo');"
+        u"('A', 12, 1, 'SL', 'Sede legale'), ('A', 12, 2, 'UL', 'Sede di Borgo Nuovo');"
         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, DomandaStampata, "
         u"DomandaTrasmessa) VALUES (1001, 'A', 12, '000', 1, 'Centro di Formazione Professionale Valdoria', "
         u"1, 1),"
         u"(1002, 'A', 12, '000', 2, 'Centro di Formazione Professionale Valdoria', 0, 0);"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo) VALUES "
-        u"(1002, 1, 'A', 12, 'SL'), (1002, 2, 'A', 12, 'SO');"
+        u"(1002, 1, 'A', 12, 'SL'), (1002, 2, 'A', 12, 'UL');"
         u"INSERT INTO CorsiProp (NumDoma, SedeInteressata, Corso, TotaleSpesa) VALUES "
         u"(1002, 1, '0001', 48250.5), (1002, 1, '0002', 12000), (1002, 2, '0001', 1234567.89)"_s);
     CaricaDomandaCorrente(context);
@@ -526,7 +530,7 @@ void saveOperator(const QString &folder)
         u"PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione, Indirizzo) "
         u"VALUES "
-        u"('A', 12, 1, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), ('A', 12, 2, 'SO', 'SEDE DI BORGO NUOVO', "
+        u"('A', 12, 1, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), ('A', 12, 2, 'UL', 'SEDE DI BORGO NUOVO', "
         u"'PIAZZA GARIBALDI 4');"
         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, TipoOper, "
         u"CodFisc, "
@@ -608,19 +612,19 @@ void saveSeats(const QString &folder)
         u"INSERT INTO Province VALUES ('001', 'VD', 'VALDORIA', '01');"
         u"INSERT INTO Comuni (CodComune, Denominazione, PROV, Cap) VALUES ('A001', 'VALDORIA', '001', "
         u"'10100');"
-        u"INSERT INTO TipoCompo VALUES ('SL', 'SEDE LEGALE'), ('SO', 'SEDE OPERATIVA'), ('UO', 'SEDE "
+        u"INSERT INTO TipoCompo VALUES ('SL', 'SEDE LEGALE'), ('UL', 'UNITA'' LOCALE'), ('UO', 'SEDE "
         u"OCCASIONALE');"
         u"INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'CENTRO DI FORMAZIONE "
         u"PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione) VALUES "
-        u"('A', 12, 1, 'SL', 'SEDE LEGALE'), ('A', 12, 2, 'SO', 'SEDE DI BORGO NUOVO');"
+        u"('A', 12, 1, 'SL', 'SEDE LEGALE'), ('A', 12, 2, 'UL', 'SEDE DI BORGO NUOVO');"
         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp) VALUES (1002, "
         u"'A', "
         u"12, '001', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
         u"Denominazione, CodComune, Cap, Indirizzo, StatoEstero, CittaEstero, Tel, Fax, Email, Riferimento) "
         u"VALUES (1002, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'A001', '10121', 'VIA ROMA 1', '', '', '0111234', "
-        u"'0115678', 'sede@centro.it', 'ROSSI MARIO'), (1002, 2, 'A', 12, 'SO', 'SEDE DI BORGO NUOVO', "
+        u"'0115678', 'sede@centro.it', 'ROSSI MARIO'), (1002, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', "
         u"'A001', '10122', 'PIAZZA GARIBALDI 4', '', '', '011999', '', '', 'BIANCHI ANNA')"_s);
     ImpostaDomandaCorrente(context, 1002);
     {
@@ -676,7 +680,7 @@ void saveReassignment(const QString &folder)
         u"'A', 12, '001', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
         u"Denominazione, Indirizzo) VALUES (1002, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), "
-        u"(1002, 2, 'A', 12, 'SO', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4'), "
+        u"(1002, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4'), "
         u"(1002, 1005, 'A', 12, 'UO', 'PALESTRA COMUNALE', 'VIA DELLO SPORT 8');"
         u"INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 1, 1005), "
         u"('A', 12, 2, 1005);"
@@ -705,7 +709,7 @@ void saveReassignment(const QString &folder)
     // The course list of seat 2 on its second course, and the approved-course picker after a search.
     corsiDB.executeScript(
         u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione) VALUES "
-        u"('A', 12, 2, 'SO', 'SEDE DI BORGO NUOVO');"
+        u"('A', 12, 2, 'UL', 'SEDE DI BORGO NUOVO');"
         u"INSERT INTO CorsiSediOcc (SedeOcc, Denominazione) VALUES (1005, 'PALESTRA COMUNALE');"
         u"INSERT INTO CorsiApprovati (IdAttivita, GrupOpe, Operatore, ProgrAttivita, ProgrAccorp, DenCorso, "
         u"Componente, SedeOcca, DurataAnnOre, TotIter, Durata, TipoConv, CicloFin, ProvviProgAtt) VALUES "
@@ -764,12 +768,22 @@ void saveSendWindows(const QString &folder)
     corsiDB.close();
 }
 
-/** The print confirmation StBozza for a draft and for the definitive document. */
+/**
+ * The print dialogs: the seat choice SelBozza, the confirmation StBozza for a draft and for the
+ * definitive document, and the print window ViewStam as it opens (not shown: shown, it would print).
+ */
 void savePrintDialogs(const QString &folder)
 {
-    QTemporaryDir programFolder;
-    SystemServices system({}, {});
-    Context context(programFolder.path(), programFolder.filePath(u"FP.ini"_s), system.services());
+    ScenaDatabase scena;
+    Context &context = scena.context;
+    scena.corsiDB.executeScript(
+        u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp) VALUES (2021001, "
+        u"'A', 12, '000', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
+        u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
+        u"Denominazione, Indirizzo) VALUES (2021001, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), "
+        u"(2021001, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4');"
+        u"INSERT INTO CorsiProp (NumDoma, SedeInteressata, GrupOpe, Operatore, Corso, DenCorso) VALUES "
+        u"(2021001, 1, 'A', 12, '0001', 'CONTABILITA'), (2021001, 2, 'A', 12, '0001', 'SALDATURA')"_s);
     CurrentApplication &domanda = context.domanda();
     domanda.NumDomaCorrente = 2021001;
     domanda.GrupOpeCorrente = u"A"_s;
@@ -782,6 +796,13 @@ void savePrintDialogs(const QString &folder)
         conferma.setObjectName(file);
         save(conferma, folder);
     }
+    context.stampa().RichiestaStampa = u"Stampa Bozza"_s;
+    SelBozza selBozza(context);
+    save(selBozza, folder);
+    context.stampa().TipoStampa = u"BOZZA"_s;
+    ViewStam stampa(context);
+    stampa.grab().save(folder + u"/ViewStam.png"_s);
+    scena.corsiDB.close();
 }
 
 /**
@@ -806,7 +827,7 @@ void saveCourseEditor(const QString &folder)
         u"'A', 12, '001', 1, 'CENTRO DI FORMAZIONE PROFESSIONALE VALDORIA');"
         u"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
         u"Denominazione, Indirizzo) VALUES (1002, 1, 'A', 12, 'SL', 'SEDE LEGALE', 'VIA ROMA 1'), "
-        u"(1002, 2, 'A', 12, 'SO', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4');"
+        u"(1002, 2, 'A', 12, 'UL', 'SEDE DI BORGO NUOVO', 'PIAZZA GARIBALDI 4');"
         u"INSERT INTO CicloFinanziario VALUES ('2014-2020', 'Programmazione 2014-2020');"
         u"INSERT INTO Asse VALUES ('1', 'Occupazione');"
         u"INSERT INTO Prov_Asse VALUES ('001', '1');"
@@ -837,7 +858,7 @@ void saveCourseEditor(const QString &folder)
 
     const auto editore = [&](const QString &sede, const QString &nome,
                              const std::function<void(Corsi &)> &azione) {
-        context.corsi().impostaSede(1002, sede, u"SEDE - SO - INDIRIZZO"_s);
+        context.corsi().impostaSede(1002, sede, u"SEDE - UL - INDIRIZZO"_s);
         Corsi corsi(context);
         corsi.show();
         QCoreApplication::processEvents();
@@ -921,11 +942,18 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     usaItaliano(app);
+    keepWindowsOnScreen(app);
     // The scenes close their windows one after the other; the program goes on.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc > 2 && QByteArrayView(argv[1]) == "--schermo")
-        return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
+    // Qt's own options (-platform, -style) are gone from the arguments by now.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 2 && arguments[0] == u"--schermo")
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(arguments[1]) ? 0 : 1;
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-'))) {
+        std::fprintf(stderr, "uso: screenshots [cartella] | screenshots --schermo <file.png>\n");
+        return 2;
+    }
+    const QString folder = arguments.isEmpty() ? u"screenshots"_s : arguments[0];
     QDir().mkpath(folder);
     savePictureSheet(folder);
     saveWindows(folder);

@@ -183,6 +183,8 @@ template<typename Step> bool Corsi::passoApertura(const QString &routine, Step &
 void Corsi::Form_Load()
 {
     Immagini::setBackground(this);
+    // The window's background picture shows through the scrolled content.
+    m_ui->scorrimentoContenuto->viewport()->setAutoFillBackground(false);
     setHelpContext(m_context, this, ArgomentoAiuto);
     m_contestoAiuto = ArgomentoAiuto;
     m_primaAttivazione = true;

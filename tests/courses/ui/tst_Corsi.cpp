@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -285,6 +287,29 @@ private slots:
         QCOMPARE(e.accesi({u"cmdCorsoRifB111"_s}), QStringList{u"cmdCorsoRifB111"_s});
         e.scegli(u"cmbAzione"_s, u"2.04.08"_s);
         QCOMPARE(e.accesi({u"cmdCorsoRifB111"_s}), QStringList());
+    }
+
+    void onALowScreenTheFieldsScrollAndTheButtonsStayInSight()
+    {
+        Editore e;
+        e.banco.corso(2, u"0001"_s);
+        e.apri();
+        e.w()->resize(e.w()->width(), 420);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(e.w()->height(), 420);
+        for (const QString &nome : Azioni + Navigazione) {
+            auto *pulsante = control<QWidget>(e.w(), nome);
+            QVERIFY2(e.w()->rect().contains(QRect(pulsante->mapTo(e.w(), QPoint()), pulsante->size())),
+                     qPrintable(nome));
+        }
+        // The last field of the first tab is reached by scrolling to it.
+        auto *area = control<QScrollArea>(e.w(), u"scorrimentoContenuto"_s);
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        auto *ultimo = control<QWidget>(e.w(), u"cmbCompoResp"_s);
+        area->ensureWidgetVisible(ultimo);
+        const QPoint inVista = ultimo->mapTo(area->viewport(), QPoint());
+        QVERIFY(area->viewport()->rect().contains(QRect(inVista, ultimo->size())));
     }
 
     void aFailedCheckShowsItsMessageThenMovesFocusAndTab_data()

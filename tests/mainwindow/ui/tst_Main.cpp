@@ -588,6 +588,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(banco.c(u"StBarPanel3"_s)->text(), u"09:05"_s, 1500);
     }
 
+    void waitPanelsKeepClearOfTheCalendarAndTheStatusLine_data()
+    {
+        QTest::addColumn<QString>("pannello");
+        QTest::newRow("registry update") << u"pnlAttesa"_s;
+        QTest::newRow("check") << u"panel_Attesa"_s;
+    }
+    void waitPanelsKeepClearOfTheCalendarAndTheStatusLine()
+    {
+        QFETCH(QString, pannello);
+        Banco banco;
+        Main *main = banco.attiva();
+        clicca(banco.c(u"lblCalendario"_s));
+        auto *attesa = banco.c<QWidget>(pannello);
+        attesa->show();
+
+        const QRect calendario = banco.c<QCalendarWidget>(u"calendario"_s)->geometry();
+        QVERIFY2(!attesa->geometry().intersects(calendario), qPrintable(pannello));
+        QVERIFY(!attesa->geometry().intersects(banco.c<QWidget>(u"StBar"_s)->geometry()));
+        QVERIFY(main->rect().contains(banco.c<QWidget>(u"StBar"_s)->geometry()));
+    }
+
     void hooksLoadAndShowOnce()
     {
         Banco banco;
