@@ -18,7 +18,8 @@ namespace {
 
 /**
  * A dialog with the controls that meet Enter: plain, upper-case and numeric boxes, a multi-line text,
- * a list, two picture buttons (Conferma the default) and a push button that is no default of its own.
+ * a search box, a list, two picture buttons (Conferma the default) and a push button that is no default of
+ * its own.
  */
 struct Dialogo
 {
@@ -44,6 +45,9 @@ struct Dialogo
         KeyFilter::install(test.context(), numerico, KeyFilter::Kind::Numerico);
         aggiungi(numerico, u"txtNumero"_s);
         aggiungi(new QPlainTextEdit, u"txtNote"_s);
+        auto *ricerca = new QLineEdit;
+        invioEsegue(*ricerca, [this] { premuti << u"ricerca"_s; });
+        aggiungi(ricerca, u"txtRicerca"_s);
         auto *lista = new QComboBox;
         lista->addItems({QString(), u"A  Uno"_s});
         aggiungi(lista, u"cmbLista"_s);
@@ -89,6 +93,8 @@ private slots:
         QTest::newRow("a list") << u"cmbLista"_s << int(Qt::Key_Return) << conferma;
         QTest::newRow("the numeric filter swallows it")
             << u"txtNumero"_s << int(Qt::Key_Return) << QStringList();
+        QTest::newRow("a box that gives it a meaning of its own")
+            << u"txtRicerca"_s << int(Qt::Key_Return) << QStringList{u"ricerca"_s};
         QTest::newRow("a multi-line text keeps it") << u"txtNote"_s << int(Qt::Key_Return) << QStringList();
         QTest::newRow("a focused picture button")
             << u"cmdAnnulla"_s << int(Qt::Key_Return) << QStringList{u"cmdAnnulla"_s};
