@@ -189,7 +189,8 @@ private slots:
         QApplication::setActiveWindow(f.w());
         QVERIFY(QTest::qWaitForWindowActive(f.w()));
         QList<ImageButton *> pulsanti = f.w()->findChildren<ImageButton *>();
-        std::ranges::sort(pulsanti, {}, [&f](const QWidget *p) { return p->mapTo(f.w(), QPoint()).x(); });
+        const auto x = [&f](const QWidget *p) { return p->mapTo(f.w(), QPoint()).x(); };
+        std::sort(pulsanti.begin(), pulsanti.end(), [&x](QWidget *a, QWidget *b) { return x(a) < x(b); });
         QList<QWidget *> attesi{f.intervallo()};
         attesi.append(QList<QWidget *>(pulsanti.begin(), pulsanti.end()));
         QList<QWidget *> visitati{f.intervallo()};
