@@ -5,6 +5,7 @@
 #include "core/state/Context.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "ui_FrmEleSedi.h"
 
 #include <QFontDatabase>
@@ -18,6 +19,7 @@ FrmEleSedi::FrmEleSedi(Context &context, SceltaSede &scelta, QAbstractButton *cm
       m_cmdVai(cmdVai)
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdSele2);
     Immagini::setBackground(this);
     setHelpContext(context, this, 4000);
     m_ui->lstSedi->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

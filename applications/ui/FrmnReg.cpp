@@ -13,6 +13,7 @@
 #include "core/state/Preferences.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "core/ui/frmMailAggInst.h"
 #include "ui_FrmnReg.h"
 
@@ -39,6 +40,7 @@ FrmnReg::FrmnReg(Context &context, const TransferSettings &trasmissione, QWidget
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::FrmnReg>()), m_inet(trasmissione)
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->CmdnReg);
     m_inet.setObjectName(u"Inet"_s);
     Immagini::setBackground(this);
     setHelpContext(context, this, ArgomentoAiuto);

@@ -7,15 +7,15 @@
 #include "core/state/Context.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/KeyFilter.h"
+#include "core/ui/PulsantePredefinito.h"
 
-#include <QAbstractButton>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -32,12 +32,16 @@ void puntatoreNormale()
         QGuiApplication::restoreOverrideCursor();
 }
 
-/** The recordset's rows as they are, with the alignment of each column's cells. */
+/**
+ * The recordset's rows as they are, with the alignment of each column's cells; the searched name,
+ * which may be cut, has its whole text as a tooltip.
+ */
 class ModelloAllineato : public QIdentityProxyModel
 {
 public:
-    ModelloAllineato(QAbstractItemModel *modello, const QList<Qt::Alignment> &allineamenti, QObject *parent)
-        : QIdentityProxyModel(parent), m_allineamenti(allineamenti)
+    ModelloAllineato(QAbstractItemModel *modello, const QList<Qt::Alignment> &allineamenti, int cercata,
+                     QObject *parent)
+        : QIdentityProxyModel(parent), m_allineamenti(allineamenti), m_cercata(cercata)
     {
         setSourceModel(modello);
     }
@@ -46,12 +50,47 @@ public:
     {
         if (role == Qt::TextAlignmentRole && index.column() < m_allineamenti.size())
             return QVariant::fromValue(m_allineamenti.at(index.column()) | Qt::AlignVCenter);
+        if (role == Qt::ToolTipRole && index.column() == m_cercata)
+            return QIdentityProxyModel::data(index, Qt::DisplayRole);
         return QIdentityProxyModel::data(index, role);
     }
 
 private:
     const QList<Qt::Alignment> &m_allineamenti;
+    int m_cercata;
 };
+
+/**
+ * Lets the headings wrap at their blanks: a column is as wide as its given width and its heading's
+ * longest word, and the headings are as high as the most lines one of them needs.
+ */
+void impostaColonne(QTableView &griglia, const QList<int> &larghezze)
+{
+    QHeaderView *intestazione = griglia.horizontalHeader();
+    intestazione->setDefaultAlignment(intestazione->defaultAlignment() | Qt::Alignment(Qt::TextWordWrap));
+    intestazione->setTextElideMode(Qt::ElideNone);
+    QFont grassetto = intestazione->font();
+    grassetto.setBold(true);
+    const QFontMetrics metriche(grassetto);
+    int altezza = intestazione->sizeHint().height();
+    for (int colonna = 0; colonna < larghezze.size(); ++colonna) {
+        if (larghezze.at(colonna) == 0) {
+            griglia.setColumnHidden(colonna, true);
+            continue;
+        }
+        const QString testo = griglia.model()->headerData(colonna, Qt::Horizontal).toString();
+        const int margini = intestazione->sectionSizeHint(colonna) - metriche.horizontalAdvance(testo);
+        int parola = 0;
+        for (const QString &p : testo.split(u' ', Qt::SkipEmptyParts))
+            parola = std::max(parola, metriche.horizontalAdvance(p));
+        const int larghezza = std::max(larghezze.at(colonna) / TwipPerPixel, parola + margini);
+        griglia.setColumnWidth(colonna, larghezza);
+        const QRect righe =
+            metriche.boundingRect(QRect(0, 0, larghezza - margini, 1000), Qt::TextWordWrap, testo);
+        altezza = std::max(altezza, intestazione->sizeHint().height() + righe.height() - metriche.height());
+    }
+    intestazione->setMinimumHeight(altezza);
+}
 
 } // namespace
 
@@ -61,23 +100,15 @@ SceltaTabella::SceltaTabella(Context &context, QDialog &finestra, const Controll
       m_scegli(std::move(scegli))
 {
     QTableView *griglia = m_controlli.griglia;
+    const int cercata = m_testi.campi.indexOf(m_testi.campoRicerca);
     m_modello = new RecordsetModel(recordset(), m_context.prompt, m_testi.campi, m_testi.intestazioni, this);
-    m_griglia = new ModelloAllineato(m_modello, m_testi.allineamenti, this);
+    m_griglia = new ModelloAllineato(m_modello, m_testi.allineamenti, cercata, this);
     griglia->setModel(m_griglia);
     impostaGriglia(*griglia);
-    // Each column at least as wide as its heading; the searched one takes what the grid has left.
-    QHeaderView *intestazione = griglia->horizontalHeader();
-    for (int colonna = 0; colonna < m_testi.larghezze.size(); ++colonna) {
-        const int larghezza = m_testi.larghezze.at(colonna);
-        if (larghezza == 0)
-            griglia->setColumnHidden(colonna, true);
-        else
-            griglia->setColumnWidth(
-                colonna, std::max(larghezza / TwipPerPixel, intestazione->sectionSizeHint(colonna)));
-    }
-    const int cercata = m_testi.campi.indexOf(m_testi.campoRicerca);
-    if (cercata >= 0 && m_testi.allargaRicerca)
-        intestazione->setSectionResizeMode(cercata, QHeaderView::Stretch);
+    impostaColonne(*griglia, m_testi.larghezze);
+    // The searched name takes what the other columns leave.
+    if (cercata >= 0)
+        griglia->horizontalHeader()->setSectionResizeMode(cercata, QHeaderView::Stretch);
     connect(m_modello, &RecordsetModel::currentRowChanged, griglia, [this] { mostraRigaCorrente(); });
     connect(m_modello, &QAbstractItemModel::modelReset, griglia, [this] { mostraRigaCorrente(); });
     connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -88,7 +119,8 @@ SceltaTabella::SceltaTabella(Context &context, QDialog &finestra, const Controll
     mostraRigaCorrente();
 
     KeyFilter::install(m_context, m_controlli.ricerca, KeyFilter::Kind::Maiuscolo);
-    m_controlli.ricerca->installEventFilter(this);
+    invioEsegue(*m_controlli.ricerca, [this] { EseguiRicerca(); });
+    impostaPredefinito(*m_controlli.conferma);
     connect(m_controlli.cerca, &QAbstractButton::clicked, this, [this] {
         if (!m_testi.cercaSoloConTesto || !m_controlli.ricerca->text().isEmpty())
             EseguiRicerca();
@@ -141,16 +173,4 @@ void SceltaTabella::Conferma()
     }
     m_scegli(rs);
     m_finestra.accept();
-}
-
-bool SceltaTabella::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_controlli.ricerca && event->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent *>(event)->key();
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
-            EseguiRicerca();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }

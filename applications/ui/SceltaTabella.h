@@ -11,6 +11,7 @@ class QAbstractButton;
 class QAbstractItemModel;
 class QDialog;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace kx {
@@ -31,12 +32,13 @@ struct TestiScelta
     bool cercaSoloConTesto = false;
     QStringList campi;
     QStringList intestazioni;
-    /** Column widths in twips; 0 hides the column. */
+    /**
+     * Column widths in twips, at least the longest word of the heading, which wraps at its blanks; 0
+     * hides the column. The searched column takes the width the others leave, its tooltip its text.
+     */
     QList<int> larghezze;
     /** The cells' alignment by column; the columns beyond the list keep the grid's own. */
     QList<Qt::Alignment> allineamenti = {};
-    /** The searched column takes the width the others leave; a grid too wide to fit keeps its width. */
-    bool allargaRicerca = true;
     QString nonTrovato;
     QString titoloNonTrovato;
     QString nessunaRiga;
@@ -46,9 +48,9 @@ struct TestiScelta
 /**
  * The behaviour the look-up pickers share: a grid on a recordset of the data environment that follows
  * its current row, the search of a name from the first row (the Cerca button, and Enter in the search
- * box, which never confirms), which stays on the row shown before when nothing matches, Conferma, which
- * hands the current row to the window, and Annulla, which closes leaving the result alone. A double
- * click on the grid only moves the current row.
+ * box, which never confirms), which stays on the row shown before when nothing matches, Conferma, the
+ * default button, which hands the current row to the window, and Annulla, which closes leaving the
+ * result alone. A double click on the grid only moves the current row.
  */
 class SceltaTabella : public QObject
 {
@@ -60,7 +62,7 @@ public:
         QTableView *griglia;
         QLineEdit *ricerca;
         QAbstractButton *cerca;
-        QAbstractButton *conferma;
+        QPushButton *conferma;
         QAbstractButton *annulla;
     };
 
@@ -70,9 +72,6 @@ public:
 
     kx::Recordset &recordset() const;
     void EseguiRicerca();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void mostraRigaCorrente();

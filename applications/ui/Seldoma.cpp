@@ -19,6 +19,7 @@
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "ui_Seldoma.h"
 
 #include <QGuiApplication>
@@ -54,6 +55,7 @@ Seldoma::Seldoma(Context &context, std::optional<TransferSettings> trasmissione,
       m_ui(std::make_unique<Ui::Seldoma>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdConfer);
     m_operatori =
         new ListaSelezione(m_ui->CmbOpe, [this] { gestore(u"CmbOpe_Click"_s, &Seldoma::CmbOpe_Click); });
     m_province =

@@ -6,10 +6,11 @@
 #include "core/state/HelpTopics.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 
-#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -44,8 +45,9 @@ void SezioneFinestra::Form_Load()
     m_contestoAiuto = m_testi.argomentoAiuto;
     setHelpContext(m_context, this, m_contestoAiuto);
     setWindowTitle(m_testi.didascalia);
-    connect(findChild<QAbstractButton *>(u"cmdSalva"_s), &QAbstractButton::clicked, this,
-            &SezioneFinestra::cmdSalva_Click);
+    auto *salva = findChild<QPushButton *>(u"cmdSalva"_s);
+    impostaPredefinito(*salva);
+    connect(salva, &QAbstractButton::clicked, this, &SezioneFinestra::cmdSalva_Click);
     connect(findChild<QAbstractButton *>(u"cmdEsci"_s), &QAbstractButton::clicked, this,
             &SezioneFinestra::cmdEsci_Click);
     connect(findChild<QAbstractButton *>(u"cmdAiuto"_s), &QAbstractButton::clicked, this,

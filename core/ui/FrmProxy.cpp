@@ -8,6 +8,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "ui_FrmProxy.h"
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,7 @@ FrmProxy::FrmProxy(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::FrmProxy>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->ImgOk);
     setHelpContext(context, this, context.installazione().InstallazioneInCorso ? 15000 : 12000);
     Immagini::setBackground(this);
 

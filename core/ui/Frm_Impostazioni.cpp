@@ -9,6 +9,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "core/ui/frmServerClient.h"
 #include "ui_Frm_Impostazioni.h"
 
@@ -22,6 +23,7 @@ Frm_Impostazioni::Frm_Impostazioni(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::Frm_Impostazioni>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->Cmd_Ok);
     Immagini::setBackground(this);
 
     connect(m_ui->cmdSfoglia, &QPushButton::clicked, this, &Frm_Impostazioni::cmdSfoglia_Click);

@@ -14,6 +14,8 @@ void impostaGriglia(QTableView &griglia)
     righe->setMinimumSectionSize(altezza);
     righe->setDefaultSectionSize(altezza);
     righe->setSectionResizeMode(QHeaderView::Fixed);
+    // Tab goes on to the next control, as it does from a grid on Windows; the arrows move in the grid.
+    griglia.setTabKeyNavigation(false);
 }
 
 int inizioTestoVoci(const QAbstractItemView &lista)

@@ -7,7 +7,7 @@ namespace kx {
 
 /**
  * The look every grid of the program shares: rows one text line high, whatever the style's default
- * row height.
+ * row height; Tab leaves the grid for the next control.
  */
 void impostaGriglia(QTableView &griglia);
 

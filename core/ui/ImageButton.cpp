@@ -2,6 +2,7 @@
 
 #include "core/ui/Immagini.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -16,8 +17,10 @@ constexpr int CommandPadding = 8;
 constexpr int Gap = 6;
 } // namespace
 
-ImageButton::ImageButton(QWidget *parent) : QAbstractButton(parent)
+ImageButton::ImageButton(QWidget *parent) : QPushButton(parent)
 {
+    // Not a default of its own accord: a dialog chooses its default button.
+    setAutoDefault(false);
     setCursor(Immagini::handCursor());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -76,18 +79,34 @@ QSize ImageButton::sizeHint() const
                  qMax(caption.height(), m_pictureSize) + CommandPadding + 4);
 }
 
+void ImageButton::keyPressEvent(QKeyEvent *event)
+{
+    // As a push button that is a default: pressed by Enter whatever button the dialog's default is.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+bool ImageButton::hitButton(const QPoint &pos) const
+{
+    // The whole picture answers, not only the bevel a push button draws.
+    return QAbstractButton::hitButton(pos);
+}
+
 void ImageButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
     update();
-    QAbstractButton::enterEvent(event);
+    QPushButton::enterEvent(event);
 }
 
 void ImageButton::leaveEvent(QEvent *event)
 {
     m_hovered = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    QPushButton::leaveEvent(event);
 }
 
 void ImageButton::paintEvent(QPaintEvent *)
@@ -125,7 +144,7 @@ void ImageButton::paintCommand(QPainter &painter)
 {
     QStyleOptionButton option;
     option.initFrom(this);
-    option.features = QStyleOptionButton::None;
+    option.features = isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
     if (isDown())
         option.state |= QStyle::State_Sunken;
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QPushButton>
 
 namespace kx {
 
@@ -20,9 +20,10 @@ namespace kx {
  *   </widget>
  *
  * setEnabled(false) then shows imgSalvaD. Tests press it with QTest::mouseClick or click(); a disabled
- * button ignores both.
+ * button ignores both. With the focus it takes Enter as well as Space, as a push button does on
+ * Windows; it is a dialog's default button only where the dialog makes it one (impostaPredefinito).
  */
-class ImageButton : public QAbstractButton
+class ImageButton : public QPushButton
 {
     Q_OBJECT
     Q_PROPERTY(QString picture READ pictureName WRITE setPicture)
@@ -55,6 +56,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

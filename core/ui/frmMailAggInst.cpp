@@ -8,6 +8,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "ui_frmMailAggInst.h"
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,7 @@ frmMailAggInst::frmMailAggInst(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::frmMailAggInst>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->imgConferma);
     setHelpContext(context, this, 18000);
     Immagini::setBackground(this, u"imgSfondo"_s);
 
@@ -27,8 +29,6 @@ frmMailAggInst::frmMailAggInst(Context &context, QWidget *parent)
     m_ui->txtEMail->setFocus();
 
     connect(m_ui->imgConferma, &ImageButton::clicked, this, &frmMailAggInst::imgConferma_Click);
-    // The picture buttons are no default button: Enter in the address confirms as they do.
-    connect(m_ui->txtEMail, &QLineEdit::returnPressed, this, &frmMailAggInst::imgConferma_Click);
     connect(m_ui->imgAnnulla, &ImageButton::clicked, this, &QDialog::reject);
 }
 

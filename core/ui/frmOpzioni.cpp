@@ -11,6 +11,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "ui_frmOpzioni.h"
 
 #include <QFileInfo>
@@ -55,6 +56,7 @@ frmOpzioni::frmOpzioni(Context &context, QWidget *parent)
       m_ini(context.programFolder())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdSalva);
     setHelpContext(context, this, 18700);
     Immagini::setBackground(this);
     m_ui->optServTUZ->setText(ServerPostaConsigliato + u" (consigliato)"_s);

@@ -16,6 +16,7 @@
 #include "core/ui/Immagini.h"
 #include "core/ui/KeyFilter.h"
 #include "core/ui/ListaSelezione.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "core/ui/Puntatore.h"
 #include "courses/ClassificationLists.h"
 #include "courses/CorsoRiferimento.h"
@@ -84,6 +85,7 @@ Corsi::Corsi(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::Corsi>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdSalva);
     m_store = std::make_unique<CourseStore>(m_context.DE().CorsiDB());
     m_righe = std::make_unique<SeatCourses>(*m_store, m_context.domanda().NumDomaCorrente,
                                             int(m_context.corsi().SedeCorrente.toLongLong()));

@@ -7,6 +7,7 @@
 #include "core/state/CurrentApplication.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "courses/CourseStore.h"
 #include "courses/NavigaCorsi.h"
 #include "ui_EleCorsi.h"
@@ -25,6 +26,7 @@ EleCorsi::EleCorsi(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::EleCorsi>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdSele2);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiuto);
     while (QGuiApplication::overrideCursor())

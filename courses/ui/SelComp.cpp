@@ -9,6 +9,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "courses/SceltaSede.h"
 #include "courses/ui/Corsi.h"
 #include "ui_SelComp.h"
@@ -22,6 +23,7 @@ SelComp::SelComp(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::SelComp>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdConfer);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, Corsi::ArgomentoAiuto);
     m_sedi = new ListaSelezione(m_ui->cmbCompo, [] {});

@@ -53,24 +53,27 @@ struct Visibile
     Qt::Alignment allineamento = Qt::AlignLeft;
 };
 
-/** The fourteen columns the grid shows; the others are hidden. */
+/**
+ * The fourteen columns the grid shows; the others are hidden. Each is as narrow as its values and its
+ * heading's longest word allow, so that all fit the window and the course name has what they leave.
+ */
 const QHash<QString, Visibile> &visibili()
 {
     static const QHash<QString, Visibile> colonne{
-        {u"IdAttivita"_s, {900}},
-        {u"GrupOpe"_s, {700}},
-        {u"Operatore"_s, {900}},
-        {u"ProgrAttivita"_s, {1300, Qt::AlignHCenter}},
-        {u"ProgrAccorp"_s, {1200, Qt::AlignHCenter}},
-        {u"DenCorso"_s, {4500}},
-        {u"Componente"_s, {1000, Qt::AlignRight}},
-        {u"CorsiCompo.Denominazione"_s, {2000}},
-        {u"SedeOcca"_s, {900, Qt::AlignRight}},
-        {u"CorsiSediOcc.Denominazione"_s, {1800}},
-        {u"TotIter"_s, {1100}},
-        {u"Durata"_s, {1100}},
-        {u"ProvviProgAtt"_s, {1900, Qt::AlignHCenter}},
-        {u"TipoConv"_s, {1400, Qt::AlignHCenter}},
+        {u"IdAttivita"_s, {750}},
+        {u"GrupOpe"_s, {300}},
+        {u"Operatore"_s, {600}},
+        {u"ProgrAttivita"_s, {1100, Qt::AlignHCenter}},
+        {u"ProgrAccorp"_s, {600, Qt::AlignHCenter}},
+        {u"DenCorso"_s, {3000}},
+        {u"Componente"_s, {600, Qt::AlignRight}},
+        {u"CorsiCompo.Denominazione"_s, {1800}},
+        {u"SedeOcca"_s, {600, Qt::AlignRight}},
+        {u"CorsiSediOcc.Denominazione"_s, {1500}},
+        {u"TotIter"_s, {900}},
+        {u"Durata"_s, {600}},
+        {u"ProvviProgAtt"_s, {1000, Qt::AlignHCenter}},
+        {u"TipoConv"_s, {600, Qt::AlignHCenter}},
     };
     return colonne;
 }
@@ -83,8 +86,6 @@ TestiScelta testiTabCorsiApprovati(const Recordset &rs)
     t.campoRicerca = u"DenCorso"_s;
     t.confronto = ConfrontoRicerca::Contiene;
     t.cercaSoloConTesto = true;
-    // Fourteen columns leave the name no room: it keeps its width and the grid scrolls.
-    t.allargaRicerca = false;
     t.nonTrovato = u"Nessun corso trovato"_s;
     t.titoloNonTrovato = u"Ricerca Corso"_s;
     t.nessunaRiga = u"Selezionare un Corso nella griglia oppure Uscire"_s;
@@ -119,6 +120,7 @@ TabCorsiApprovati::TabCorsiApprovati(Context &context, QWidget *parent)
         m_context, *this,
         {m_ui->GrdCorsi, m_ui->txtRicDenom, m_ui->cmdCerca2, m_ui->cmdSele2, m_ui->cmdEsci2}, m_testi,
         [this](const Recordset &rs) { m_context.corsi().CorsoApprovatoScelto = corsoApprovatoDaRiga(rs); });
+    connect(m_ui->GrdCorsi, &QAbstractItemView::doubleClicked, m_ui->cmdSele2, &QAbstractButton::click);
     puntatoreNormale();
 }
 

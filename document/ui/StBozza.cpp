@@ -11,6 +11,7 @@
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/KeyFilter.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "document/DialoghiStampa.h"
 #include "ui_StBozza.h"
 
@@ -30,6 +31,7 @@ StBozza::StBozza(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::StBozza>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdSt);
     Immagini::setBackground(this);
     if (m_context.stampa().RichiestaStampa == StampaDefinitivo) {
         m_argomentoAiuto = 9000;

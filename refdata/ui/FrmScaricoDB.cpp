@@ -15,6 +15,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "core/ui/Puntatore.h"
 #include "refdata/ScaricoCorsiApprovati.h"
 #include "refdata/ui/frmMailAggAlbis2.h"
@@ -86,6 +87,7 @@ FrmScaricoDB::FrmScaricoDB(Context &context, StatoScaricoCorsi &stato, QWidget *
       m_transfer(impostazioniScarico(context.programFolder())), m_ui(std::make_unique<Ui::FrmScaricoDB>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->CmdConferma);
     m_ui->PanAttesa->hide();
     Immagini::setBackground(this);
     setHelpContext(context, this, ArgomentoAiuto);

@@ -11,12 +11,12 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "refdata/ScaricoOperatori.h"
 #include "ui_frmConferma.h"
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +26,7 @@ frmConferma::frmConferma(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::frmConferma>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdConferma);
     setHelpContext(context, this, 15000);
     Immagini::setBackground(this);
     m_ui->Label3->setText(ScaricoOperatori::IntestazioneConferma);
@@ -101,20 +102,6 @@ void frmConferma::changeEvent(QEvent *event)
             QApplication::restoreOverrideCursor();
         m_ui->txtEMail->selectAll();
     }
-}
-
-void frmConferma::keyPressEvent(QKeyEvent *event)
-{
-    // The picture buttons can be no default button, and the controls leave Enter to the window: as
-    // with a default button, Enter presses the button that has the focus, or else CONFERMA.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *pulsante = qobject_cast<QAbstractButton *>(focusWidget()))
-            pulsante->click();
-        else
-            cmdConferma_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmConferma::cmdConferma_Click()

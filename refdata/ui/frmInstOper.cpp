@@ -14,6 +14,7 @@
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/KeyFilter.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "core/ui/Puntatore.h"
 #include "refdata/ScaricoOperatori.h"
 #include "refdata/ui/frmConferma.h"
@@ -31,6 +32,7 @@ frmInstOper::frmInstOper(Context &context, QWidget *parent)
       m_inet(new HttpTransfer(impostazioniScarico(context.programFolder()), this))
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdConferma);
     m_inet->setObjectName(u"Inet"_s);
     setHelpContext(context, this, context.installazione().InstallazioneInCorso ? 15000 : 18000);
     Immagini::setBackground(this);
@@ -46,7 +48,7 @@ frmInstOper::frmInstOper(Context &context, QWidget *parent)
     KeyFilter::install(context, m_ui->TxtGrup, KeyFilter::Kind::Maiuscolo);
 
     connect(m_ui->CmdIns, &ImageButton::clicked, this, &frmInstOper::CmdIns_Click);
-    connect(m_ui->TxtOper, &QLineEdit::returnPressed, this, &frmInstOper::CmdIns_Click);
+    invioEsegue(*m_ui->TxtOper, [this] { CmdIns_Click(); });
     connect(m_ui->CmdCanc, &ImageButton::clicked, this, &frmInstOper::CmdCanc_Click);
     connect(m_ui->LstElenco, &QListWidget::itemClicked, this, &frmInstOper::LstElenco_Click);
     connect(m_ui->cmdConferma, &ImageButton::clicked, this, &frmInstOper::cmdConferma_Click);

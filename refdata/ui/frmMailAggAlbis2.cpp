@@ -2,6 +2,7 @@
 
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "refdata/ScaricoCorsiApprovati.h"
 #include "ui_frmMailAggAlbis2.h"
 
@@ -12,6 +13,7 @@ frmMailAggAlbis2::frmMailAggAlbis2(const QString &indirizzoLogin, QString &IdAlb
     : QDialog(parent), m_IdAlbis(IdAlbis), m_ui(std::make_unique<Ui::frmMailAggAlbis2>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->imgConferma);
     Immagini::setBackground(this, u"imgSfondo"_s);
     m_ui->txtEMail->setText(indirizzoLogin);
     connect(m_ui->imgConferma, &ImageButton::clicked, this, &frmMailAggAlbis2::imgConferma_Click);

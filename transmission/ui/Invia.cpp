@@ -6,6 +6,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "transmission/ui/SupportoInvio.h"
 #include "transmission/ui/Trasmis.h"
 #include "ui_Invia.h"
@@ -22,6 +23,7 @@ Invia::Invia(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::Invia>())
 {
     m_ui->setupUi(this);
+    impostaPredefinito(*m_ui->cmdConf);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiuto);
     mostraDomandaSelezionata(m_ui->frmOperPres, m_context.domanda());

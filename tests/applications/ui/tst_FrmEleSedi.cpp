@@ -3,6 +3,7 @@
 #include "applications/ui/FrmEleSedi.h"
 #include "tests/applications/BancoSedi.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -36,24 +37,30 @@ private slots:
         QVERIFY(lista(&w)->item(0)->text().startsWith(u"1     - SEDE LEGALE"_s));
     }
 
-    void confermaAndDoubleClickChoose_data()
+    void confermaDoubleClickAndEnterChoose_data()
     {
-        QTest::addColumn<bool>("doppioClic");
-        QTest::newRow("Conferma") << false;
-        QTest::newRow("double click") << true;
+        QTest::addColumn<QString>("come");
+        QTest::newRow("Conferma") << u"Conferma"_s;
+        QTest::newRow("double click") << u"double click"_s;
+        QTest::newRow("Enter in the list") << u"Enter"_s;
     }
-    void confermaAndDoubleClickChoose()
+    void confermaDoubleClickAndEnterChoose()
     {
-        QFETCH(bool, doppioClic);
+        QFETCH(QString, come);
         BancoSedi banco;
         SceltaSede scelta{u"1"_s, true};
         FrmEleSedi w(banco.test.context(), scelta);
         w.show();
+        QApplication::setActiveWindow(&w);
         lista(&w)->setCurrentRow(1);
-        if (doppioClic)
+        if (come == u"double click") {
             emit lista(&w)->itemDoubleClicked(lista(&w)->item(1));
-        else
+        } else if (come == u"Enter") {
+            lista(&w)->setFocus();
+            QTest::keyClick(lista(&w), Qt::Key_Return);
+        } else {
             press(&w, u"cmdSele2"_s);
+        }
         QCOMPARE(scelta.SedeScelta, u"2"_s);
         QVERIFY(scelta.SedeSceltaConfermata);
         QCOMPARE(w.result(), int(QDialog::Accepted));

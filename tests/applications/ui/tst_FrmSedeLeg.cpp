@@ -122,6 +122,21 @@ private slots:
         QVERIFY(w.chiusa());
     }
 
+    void enterInAFieldSavesAndOpensNoPicker()
+    {
+        BancoSedi banco;
+        FrmSedeLeg w(banco.test.context());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QLineEdit *posta = box(&w, u"txtPostaElettronica"_s);
+        posta->setFocus();
+        posta->setText(u"sede@ente.it"_s);
+        QTest::keyClick(posta, Qt::Key_Return);
+        QVERIFY(banco.test.prompt.shown().isEmpty());
+        QVERIFY(!w.chiusa());
+        QCOMPARE(banco.sede(u"Email"_s).toString(), u"sede@ente.it"_s);
+    }
+
     void exitAsksOnlyAfterAChange()
     {
         BancoSedi banco;

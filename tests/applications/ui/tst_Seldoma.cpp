@@ -15,6 +15,7 @@
 #include "core/state/InstallationState.h"
 #include "core/state/NuovaDomanda.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -275,6 +276,18 @@ private slots:
         emit banco.griglia()->doubleClicked(banco.griglia()->model()->index(0, 0));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(banco.domanda().NumDomaCorrente, 1001);
+    }
+
+    void enterInTheGridConfirmsItsRow()
+    {
+        Banco banco;
+        Seldoma &w = banco.apri();
+        QApplication::setActiveWindow(&w);
+        banco.scegliRiga(1);
+        banco.griglia()->setFocus();
+        QTest::keyClick(banco.griglia(), Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(banco.domanda().NumDomaCorrente, 1002);
     }
 
     void confirmationWithAnEmptyGrid()
@@ -762,13 +775,27 @@ private slots:
         QVERIFY(!frm.isVisible());
     }
 
+    void annullaClosesWithoutANumber_data()
+    {
+        QTest::addColumn<bool>("tastiera");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("Enter with the focus on it, beside the default OK") << true;
+    }
     void annullaClosesWithoutANumber()
     {
+        QFETCH(bool, tastiera);
         Banco banco;
         banco.test.context().nuovaDomanda().NumeroDomandaOttenuto = true;
         FrmnReg frm(banco.test.context(), impostazioniTrasmissione(banco.test.context().programFolder()));
         frm.show();
-        press(&frm, u"Command2"_s);
+        if (tastiera) {
+            QApplication::setActiveWindow(&frm);
+            auto *annulla = control<QPushButton>(&frm, u"Command2"_s);
+            annulla->setFocus();
+            QTest::keyClick(annulla, Qt::Key_Return);
+        } else {
+            press(&frm, u"Command2"_s);
+        }
         QVERIFY(!frm.isVisible());
         QVERIFY(!banco.test.context().nuovaDomanda().NumeroDomandaOttenuto);
         QVERIFY(banco.server.requests().isEmpty());

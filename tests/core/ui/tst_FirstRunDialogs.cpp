@@ -7,6 +7,7 @@
 #include "core/ui/ImageButton.h"
 #include "core/ui/frmServerClient.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -394,6 +395,41 @@ private slots:
         QVERIFY(terminato);
         QVERIFY(test.prompt.allShown());
         QCOMPARE(test.readFile(u"KX58TORVA.INI"_s), IniSenzaVersione);
+    }
+
+    void enterOnAnOptionConfirms_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("installation") << u"Frm_Impostazioni"_s << u"opt_InRete"_s;
+        QTest::newRow("role") << u"frmServerClient"_s << u"optServer"_s;
+    }
+
+    void enterOnAnOptionConfirms()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, option);
+        TestContext test;
+        std::unique_ptr<QDialog> dialog;
+        if (window == u"Frm_Impostazioni") {
+            prepara(test, IniConVersione);
+            test.writeFile(u"Base.MDB"_s, "x");
+            test.fileDialogs.chosenPath = test.path(u"Base.MDB"_s);
+            dialog = std::make_unique<Frm_Impostazioni>(test.context());
+            dialog->show();
+            press(dialog.get(), u"cmdSfoglia"_s);
+        } else {
+            prepara(test, IniSenzaVersione);
+            dialog = std::make_unique<frmServerClient>(test.context());
+            dialog->show();
+        }
+        QApplication::setActiveWindow(dialog.get());
+        auto *scelta = control<QRadioButton>(dialog.get(), option);
+        scelta->setFocus();
+        scelta->setChecked(true);
+        QTest::keyClick(scelta, Qt::Key_Return);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!dialog->isVisible());
     }
 
     void serverClientCancelAsksFirst()

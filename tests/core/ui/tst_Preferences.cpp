@@ -9,6 +9,7 @@
 #include "core/ui/frmMailAggInst.h"
 #include "core/ui/frmOpzioni.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,6 +380,39 @@ private slots:
         type(&window, u"txtproxy"_s, u"p"_s);
         press(&window, u"ImgAnn"_s);
         QCOMPARE(test.context().userSettings().value(u"Proxy"_s, u"-"_s), u"-"_s);
+    }
+
+    void enterInABoxConfirms_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("options") << u"frmOpzioni"_s << u"txtEMail"_s;
+        QTest::newRow("proxy") << u"FrmProxy"_s << u"TxtPorta"_s;
+    }
+
+    void enterInABoxConfirms()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        TestContext test;
+        test.writeFile(u"KX58TORVA.INI"_s, Ini);
+        UserSettings &settings = test.context().userSettings();
+        settings.setValue(u"E-Mail"_s, u"a@b.it"_s);
+        settings.setValue(u"Proxy"_s, u"proxy.ente.it"_s);
+        settings.setValue(u"Porta"_s, u"8080"_s);
+        std::unique_ptr<QDialog> dialog;
+        if (window == u"frmOpzioni")
+            dialog = std::make_unique<frmOpzioni>(test.context());
+        else
+            dialog = std::make_unique<FrmProxy>(test.context());
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        auto *edit = control<QLineEdit>(dialog.get(), box);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(test.prompt.shown().isEmpty());
     }
 
     void eachWindowHasItsCaptionAndHelpTopic_data()

@@ -292,6 +292,25 @@ private slots:
         QCOMPARE(control<QTabWidget>(f.w(), u"SSTab1"_s)->currentIndex(), 1);
     }
 
+    void enterSavesExceptInTheNumericBoxes()
+    {
+        Editore e;
+        e.banco.corso(2, u"0001"_s, 100);
+        e.apri();
+        QApplication::setActiveWindow(e.w());
+        auto *ore = control<QLineEdit>(e.w(), u"txtDurataOre"_s);
+        ore->setFocus();
+        ore->setText(u"150"_s);
+        QTest::keyClick(ore, Qt::Key_Return);
+        QCOMPARE(e.banco.valore(2, u"0001"_s, u"TotOreIter"_s).toInt(), 100);
+        auto *destinatari = control<QComboBox>(e.w(), u"cmbDest"_s);
+        destinatari->setFocus();
+        QTest::keyClick(destinatari, Qt::Key_Return);
+        QCOMPARE(e.banco.valore(2, u"0001"_s, u"TotOreIter"_s).toInt(), 150);
+        QVERIFY(e.prompt().allShown());
+        QVERIFY(!e.finestra->chiusa());
+    }
+
     void theDraftPrintGetsTheCourseOnScreen()
     {
         Editore e;

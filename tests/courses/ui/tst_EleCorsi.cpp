@@ -103,24 +103,29 @@ private slots:
         QCOMPARE(voci(dopo.get()).constLast(), u"0011 AGGIUNTO"_s);
     }
 
-    void confermaAndADoubleClickChooseTheCode_data()
+    void confermaADoubleClickAndEnterChooseTheCode_data()
     {
-        QTest::addColumn<bool>("doppioClic");
-        QTest::newRow("Conferma") << false;
-        QTest::newRow("double click") << true;
+        QTest::addColumn<QString>("come");
+        QTest::newRow("Conferma") << u"Conferma"_s;
+        QTest::newRow("double click") << u"double click"_s;
+        QTest::newRow("Enter in the list") << u"Enter"_s;
     }
 
-    void confermaAndADoubleClickChooseTheCode()
+    void confermaADoubleClickAndEnterChooseTheCode()
     {
-        QFETCH(bool, doppioClic);
+        QFETCH(QString, come);
         Banco banco;
         auto w = banco.apri(u"3"_s, u"0002"_s);
-        lista(w.get())->setCurrentRow(2);
-        if (doppioClic) {
-            QListWidget *l = lista(w.get());
+        QApplication::setActiveWindow(w.get());
+        QListWidget *l = lista(w.get());
+        l->setCurrentRow(2);
+        if (come == u"double click") {
             const QRect riga = l->visualItemRect(l->item(2));
             QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, riga.center());
             QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, riga.center());
+        } else if (come == u"Enter") {
+            l->setFocus();
+            QTest::keyClick(l, Qt::Key_Return);
         } else {
             press(w.get(), u"cmdSele2"_s);
         }

@@ -9,6 +9,7 @@
 #include "courses/ui/Riass.h"
 #include "tests/courses/BancoRiassegnazione.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
@@ -218,6 +219,36 @@ private slots:
         QCOMPARE(f.banco.codici(1001), (QStringList{u"0001"_s, u"0004"_s, u"0005"_s, u"0006"_s, u"0007"_s}));
         for (const QString &guid : {u"{G-2-1}"_s, u"{G-2-2}"_s, u"{G-2-5}"_s})
             QCOMPARE(f.banco.colonna(guid, u"CompoResp"_s).toInt(), 2);
+    }
+
+    void theKeyboardMovesACourseToAnOccasionalSeat()
+    {
+        FinestraAperta f;
+        QApplication::setActiveWindow(f.w());
+        scegli(f.w(), u"cmbSedeDa"_s, u"  3 -"_s);
+        press(f.w(), u"OpzCorso"_s);
+        scegli(f.w(), u"cmbCorso"_s, u"0002"_s);
+        scegli(f.w(), u"cmbSedeA"_s, u" 1002 -"_s);
+        f.banco.test.dialogRunner.expect(u"CompoRes"_s, [&](QDialog &d) {
+            QApplication::setActiveWindow(&d);
+            // Annulla with the focus takes Enter itself.
+            auto *annulla = control<QWidget>(&d, u"cmdAnnul"_s);
+            annulla->setFocus();
+            f.banco.test.prompt.expect(AnnullaSpostamento, Prompt::Answer::No);
+            QTest::keyClick(annulla, Qt::Key_Return);
+            QVERIFY(d.isVisible());
+            QComboBox *componenti = lista(&d, u"cmbCompo"_s);
+            componenti->setFocus();
+            scegli(&d, u"cmbCompo"_s, u"  3 -"_s);
+            f.banco.test.prompt.expect(Effettuata);
+            QTest::keyClick(componenti, Qt::Key_Return);
+        });
+        lista(f.w(), u"cmbSedeA"_s)->setFocus();
+        QTest::keyClick(lista(f.w(), u"cmbSedeA"_s), Qt::Key_Return);
+        QVERIFY(f.banco.test.dialogRunner.allRun());
+        QVERIFY(f.banco.test.prompt.allShown());
+        QCOMPARE(f.banco.colonna(u"{G-3-2}"_s, u"SedeInteressata"_s).toInt(), 1002);
+        QCOMPARE(f.banco.colonna(u"{G-3-2}"_s, u"CompoResp"_s).toInt(), 3);
     }
 
     void givingUpInCompoResMovesNothing_data()

@@ -7,6 +7,7 @@
 #include "courses/ui/SelComp.h"
 #include "tests/courses/BancoEditore.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -108,6 +109,25 @@ private slots:
         // Back from the editor: the same list and choice.
         QCOMPARE(sedi->currentIndex(), scelta);
         QCOMPARE(sedi->count(), 5);
+    }
+
+    void enterInTheListConfirmsTheSeat()
+    {
+        BancoEditore banco;
+        banco.corso(3, u"0001"_s);
+        SelComp finestra(banco.test.context());
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        QComboBox *sedi = control<QComboBox>(&finestra, u"cmbCompo"_s);
+        sedi->setFocus();
+        QString sede;
+        banco.test.dialogRunner.expect(u"Corsi"_s, [&](QDialog &corsi) {
+            sede = control<QLabel>(&corsi, u"lblCompo"_s)->text();
+            press(&corsi, u"cmdEsci"_s);
+        });
+        QTest::keyClick(sedi, Qt::Key_Return);
+        QVERIFY(banco.test.dialogRunner.allRun());
+        QCOMPARE(sede, u"3"_s);
     }
 
     void theHelpTopicIsTheCourseEditors()

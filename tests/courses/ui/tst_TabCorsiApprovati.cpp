@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -48,6 +50,16 @@ int corrente(QWidget *w)
     return griglia(w)->model()->index(indice.row(), ColonnaId).data().toInt();
 }
 
+/** The grid's row that shows the approved course. */
+int riga(QWidget *w, int idAttivita)
+{
+    QAbstractItemModel *m = griglia(w)->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, ColonnaId).data().toInt() == idAttivita)
+            return r;
+    throw UnexpectedCall(u"no row %1"_s.arg(idAttivita));
+}
+
 void cerca(QWidget *w, const QString &testo)
 {
     control<QLineEdit>(w, u"txtRicDenom"_s)->setText(testo);
@@ -64,13 +76,7 @@ void invio(QWidget *w, const QString &testo)
 /** Makes the row of the approved course current, as a click on it does. */
 void scegliRiga(QWidget *w, int idAttivita)
 {
-    QAbstractItemModel *m = griglia(w)->model();
-    for (int riga = 0; riga < m->rowCount(); ++riga)
-        if (m->index(riga, ColonnaId).data().toInt() == idAttivita) {
-            griglia(w)->setCurrentIndex(m->index(riga, ColonnaDenCorso));
-            return;
-        }
-    throw UnexpectedCall(u"no row %1"_s.arg(idAttivita));
+    griglia(w)->setCurrentIndex(griglia(w)->model()->index(riga(w, idAttivita), ColonnaDenCorso));
 }
 
 } // namespace
@@ -141,6 +147,77 @@ private slots:
         QCOMPARE(corrente(w.get()), 5001);
     }
 
+    void theFourteenColumnsFitTheWindowAndTheNameIsCut()
+    {
+        Banco banco;
+        auto w = banco.apri(u"2"_s, u"2021"_s);
+        QCoreApplication::processEvents();
+        QTableView *g = griglia(w.get());
+        QHeaderView *intestazione = g->horizontalHeader();
+        QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(intestazione->length() <= g->viewport()->width());
+        QFont grassetto = intestazione->font();
+        grassetto.setBold(true);
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            if (g->isColumnHidden(c))
+                continue;
+            // A heading wraps at its blanks, never inside a word.
+            const QString testo = g->model()->headerData(c, Qt::Horizontal).toString();
+            for (const QString &parola : testo.split(u' ', Qt::SkipEmptyParts))
+                QVERIFY2(QFontMetrics(grassetto).horizontalAdvance(parola) < intestazione->sectionSize(c),
+                         qPrintable(testo));
+        }
+
+        const QModelIndex nome = g->model()->index(riga(w.get(), 5001), ColonnaDenCorso);
+        const QString intero = u"OPERATORE SOCIO SANITARIO PER LE STRUTTURE RESIDENZIALI"_s;
+        QCOMPARE(nome.data().toString(), intero);
+        QVERIFY(g->fontMetrics().horizontalAdvance(intero) > intestazione->sectionSize(ColonnaDenCorso));
+        QCOMPARE(nome.data(Qt::ToolTipRole).toString(), intero);
+    }
+
+    void tabLeavesTheGrid()
+    {
+        Banco banco;
+        auto w = banco.apri(u"2"_s, u"2021"_s);
+        scegliRiga(w.get(), 5003);
+        griglia(w.get())->setFocus();
+        QTest::keyClick(griglia(w.get()), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>(w.get(), u"cmdSele2"_s));
+        QCOMPARE(corrente(w.get()), 5003);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), griglia(w.get()));
+    }
+
+    void enterOnARowConfirmsIt()
+    {
+        Banco banco;
+        auto w = banco.apri(u"2"_s, u"2021"_s);
+        griglia(w.get())->setFocus();
+        QTest::keyClick(griglia(w.get()), Qt::Key_Down);
+        QTest::keyClick(griglia(w.get()), Qt::Key_Down);
+        QCOMPARE(corrente(w.get()), 5003);
+        QTest::keyClick(griglia(w.get()), Qt::Key_Return);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(banco.corsi().CorsoApprovatoScelto.IdAttivita, 5003);
+    }
+
+    void aDoubleClickOnARowConfirmsIt()
+    {
+        Banco banco;
+        auto w = banco.apri(u"2"_s, u"2021"_s);
+        QCOMPARE(corrente(w.get()), 5001);
+        QTableView *g = griglia(w.get());
+        const QRect cella = g->visualRect(g->model()->index(riga(w.get(), 5006), ColonnaDenCorso));
+        // A double click is a click followed by the second press.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cella.center());
+        QVERIFY(w->isVisible());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cella.center());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(banco.corsi().CorsoApprovatoScelto.IdAttivita, 5006);
+        QCOMPARE(banco.corsi().CorsoApprovatoScelto.DenCorso, u"CORSO IN PALESTRA"_s);
+    }
+
     void noCourseToOffer()
     {
         Banco banco;
@@ -154,6 +231,8 @@ private slots:
         auto *conferma = control<ImageButton>(w.get(), u"cmdSele2"_s);
         QVERIFY(!conferma->isEnabled());
         QCOMPARE(conferma->shownPicture(), u"imgConfermaD"_s);
+        QTest::keyClick(griglia(w.get()), Qt::Key_Return);
+        QVERIFY(w->isVisible());
         press(w.get(), u"cmdEsci2"_s);
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QVERIFY(!banco.corsi().CorsoApprovatoScelto.scelto());

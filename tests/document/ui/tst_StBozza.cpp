@@ -8,12 +8,14 @@
 #include "core/ui/ImageButton.h"
 #include "document/ui/StBozza.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QTest>
 #include <QTextLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -179,6 +181,35 @@ private slots:
         press(f.w(), u"cmdSt"_s);
         QCOMPARE(f.banco.stampa().IntervalloStampa, intervallo);
         QCOMPARE(f.banco.esecuzioni.size(), 1);
+    }
+
+    void theKeyboardGoesThroughTheButtonsAsLaidOut()
+    {
+        Finestra f(u"Stampa Bozza"_s);
+        QApplication::setActiveWindow(f.w());
+        QVERIFY(QTest::qWaitForWindowActive(f.w()));
+        QList<ImageButton *> pulsanti = f.w()->findChildren<ImageButton *>();
+        const auto x = [&f](const QWidget *p) { return p->mapTo(f.w(), QPoint()).x(); };
+        std::sort(pulsanti.begin(), pulsanti.end(), [&x](QWidget *a, QWidget *b) { return x(a) < x(b); });
+        QList<QWidget *> attesi{f.intervallo()};
+        attesi.append(QList<QWidget *>(pulsanti.begin(), pulsanti.end()));
+        QList<QWidget *> visitati{f.intervallo()};
+        f.intervallo()->setFocus();
+        for (int i = 1; i < attesi.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visitati.append(QApplication::focusWidget());
+        }
+        QCOMPARE(visitati, attesi);
+
+        // Enter in the interval is swallowed by its numeric filter; on Conferma it prints.
+        f.intervallo()->setFocus();
+        QTest::keyClick(f.intervallo(), Qt::Key_Return);
+        QVERIFY(f.banco.esecuzioni.isEmpty());
+        auto *conferma = control<ImageButton>(f.w(), u"cmdSt"_s);
+        QVERIFY(conferma->isDefault());
+        conferma->setFocus();
+        QTest::keyClick(conferma, Qt::Key_Return);
+        QCOMPARE(f.banco.esecuzioni, QStringList{u"BOZZA sede ''"_s});
     }
 
     void theIntervalTakesNumericKeysOnly()

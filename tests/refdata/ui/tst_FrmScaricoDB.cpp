@@ -11,6 +11,7 @@
 #include "refdata/ScaricoCorsiApprovati.h"
 #include "refdata/ui/FrmScaricoDB.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -201,6 +202,24 @@ private slots:
         QVERIFY(!banco.esiste(u"$tmpDenOp.tx1"_s));
     }
 
+    void enterInTheListDownloads()
+    {
+        Banco banco;
+        int esito = -1;
+        banco.test.dialogRunner.expect(u"FrmScaricoDB"_s, [&](QDialog &finestra) {
+            QApplication::setActiveWindow(&finestra);
+            auto *lista = control<QComboBox>(&finestra, u"CmbOpe"_s);
+            lista->setCurrentIndex(1);
+            lista->setFocus();
+            QTest::keyClick(lista, Qt::Key_Return);
+            esito = finestra.result();
+        });
+        FrmScaricoDB::mostra(banco.test.context(), banco.stato);
+        QCOMPARE(esito, int(QDialog::Accepted));
+        QCOMPARE(banco.stato.GrupOpeScarico, u"B"_s);
+        QCOMPARE(banco.richieste("corsi/scarico.php").size(), 1);
+    }
+
     void avanzamentoEStatoAllaFine()
     {
         Banco banco;
@@ -352,6 +371,32 @@ private slots:
                  int(QDialog::Rejected));
         QVERIFY(banco.stato.IdAlbis.isEmpty());
         QVERIFY(banco.richieste("corsi/scarico.php").isEmpty());
+    }
+
+    void theAlternativeLoginsReplyKeepsEnterAndTheAddressConfirms()
+    {
+        Banco banco;
+        banco.server.reply("albis/login.php", pagina("Impossibile visualizzare la pagina"));
+        banco.test.prompt.expect(ConnessioneNonEffettuata);
+        banco.test.prompt.expect(PassiAlternativi);
+        const QString ok = u"Risposta: OK;"_s + QLatin1StringView(DemoAlbisId) + u";1;A123"_s;
+        QCOMPARE(banco.scaricaConAlternativa([&ok](QDialog &alternativa) {
+            QApplication::setActiveWindow(&alternativa);
+            auto *risposta = control<QPlainTextEdit>(&alternativa, u"TxtRisposta"_s);
+            risposta->setFocus();
+            risposta->setPlainText(ok);
+            risposta->moveCursor(QTextCursor::End);
+            QTest::keyClick(risposta, Qt::Key_Return);
+            QCOMPARE(risposta->toPlainText(), ok + u"\n"_s);
+            QVERIFY(alternativa.isVisible());
+            auto *indirizzo = control<QLineEdit>(&alternativa, u"txtEMail"_s);
+            indirizzo->setFocus();
+            QTest::keyClick(indirizzo, Qt::Key_Return);
+            QVERIFY(!alternativa.isVisible());
+        }),
+                 int(QDialog::Accepted));
+        QCOMPARE(banco.stato.GrupOpeScarico, u"A"_s);
+        QCOMPARE(banco.richieste("corsi/scarico.php").size(), 1);
     }
 
     void alternativaSenzaOk()

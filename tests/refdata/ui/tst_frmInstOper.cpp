@@ -230,6 +230,25 @@ private slots:
         QTest::keyClick(banco.c<QLineEdit>(u"TxtOper"_s), Qt::Key_Return);
         QCOMPARE(banco.elenco()->count(), 1);
         QCOMPARE(banco.elenco()->item(0)->text(), u"C      -    42"_s);
+        // Only that: CONFERMA, the default button, does not take the same Enter.
+        QVERIFY(banco.finestra->isVisible());
+        QVERIFY(banco.server.requests().isEmpty());
+    }
+
+    void enterElsewhereConfirms()
+    {
+        Banco banco;
+        banco.inserisci(u"A"_s, u"12"_s);
+        QApplication::setActiveWindow(banco.finestra.get());
+        banco.elenco()->setFocus();
+        bool confermata = false;
+        banco.test.dialogRunner.expect(u"frmConferma"_s, [&](QDialog &conferma) {
+            confermata = true;
+            press(&conferma, u"cmdAnnulla"_s);
+        });
+        banco.risposte = {pacchetto({campiOper(u"A"_s, u"12"_s, u"Centro"_s)})};
+        QTest::keyClick(banco.elenco(), Qt::Key_Return);
+        QVERIFY(confermata);
     }
 
     void aClickCopiesTheItemAndCancellaRemovesIt()

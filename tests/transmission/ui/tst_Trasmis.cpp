@@ -6,6 +6,7 @@
 #include "transmission/ui/Invia.h"
 #include "transmission/ui/Trasmis.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
@@ -118,6 +119,20 @@ private slots:
         });
         press(&finestra, u"cmdConf"_s);
         QVERIFY(trasmisAperta);
+        QVERIFY(banco.test.dialogRunner.allRun());
+        QVERIFY(!finestra.isVisible());
+    }
+
+    void enterAtTheOpeningOfInviaConfirms()
+    {
+        BancoInvio banco;
+        Invia finestra(banco.test.context());
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>(&finestra, u"cmdConf"_s));
+        banco.test.dialogRunner.expect(u"Trasmis"_s, [](QDialog &trasmis) { press(&trasmis, u"cmdEsci"_s); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(banco.test.dialogRunner.allRun());
         QVERIFY(!finestra.isVisible());
     }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kx {
+
+/**
+ * Makes `pulsante` its dialog's default button, as a Windows dialog has one: Enter pressed anywhere in
+ * the dialog presses it, unless the control with the focus keeps Enter for itself (a multi-line text,
+ * a box whose key filter takes Enter, a box of invioEsegue). A button with the focus takes Enter
+ * itself and shows itself as the default meanwhile.
+ */
+void impostaPredefinito(QPushButton &pulsante);
+
+/**
+ * Enter in `casella` runs `azione` and goes no further: the box gives Enter a meaning of its own,
+ * which the dialog's default button must not take as well.
+ */
+void invioEsegue(QLineEdit &casella, std::function<void()> azione);
+
+} // namespace kx
