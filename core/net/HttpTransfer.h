@@ -49,15 +49,6 @@ inline constexpr int ProxyFailed = 12165;
  */
 QString transferErrorDescription(int code, const QString &proxy = {}, int proxyStatus = 0);
 
-/**
- * True when `noProxy`, a no_proxy list, keeps the host away from the proxy, by libcurl's rules: the
- * whole list "*"; names matched whole or as a domain suffix ("regione.example" and ".regione.example"
- * both cover www.regione.example), without regard to case or a trailing dot; IPv4 and IPv6 addresses
- * matched whole or by a CIDR range ("192.168.0.0/16", "fd00::/8"), never a name by an address. Entries
- * are separated by commas or blanks.
- */
-bool excludedFromProxy(const QString &host, QByteArrayView noProxy);
-
 /** How a transfer reaches the server; the defaults are the program's. */
 struct TransferSettings
 {
