@@ -8,7 +8,6 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
-#include "core/ui/PulsantePredefinito.h"
 #include "ui_frmServerClient.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +17,6 @@ frmServerClient::frmServerClient(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::frmServerClient>())
 {
     m_ui->setupUi(this);
-    impostaPredefinito(*m_ui->cmdOK);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiutoInstallazione);
 

@@ -7,7 +7,6 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
-#include "core/ui/PulsantePredefinito.h"
 #include "courses/Riassegnazione.h"
 #include "ui_CompoRes.h"
 
@@ -26,7 +25,6 @@ CompoRes::CompoRes(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::CompoRes>())
 {
     m_ui->setupUi(this);
-    impostaPredefinito(*m_ui->cmdConfer);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiuto);
     m_componenti = new ListaSelezione(m_ui->cmbCompo, [] {});

@@ -8,7 +8,6 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
-#include "core/ui/PulsantePredefinito.h"
 #include "core/ui/Puntatore.h"
 #include "courses/CourseRecord.h"
 #include "courses/Riassegnazione.h"
@@ -61,7 +60,6 @@ Riass::Riass(Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::Riass>())
 {
     m_ui->setupUi(this);
-    impostaPredefinito(*m_ui->cmdConfer);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiuto);
     m_sediDa = new ListaSelezione(m_ui->cmbSedeDa,

@@ -397,18 +397,21 @@ private slots:
         QCOMPARE(test.readFile(u"KX58TORVA.INI"_s), IniSenzaVersione);
     }
 
-    void enterOnAnOptionConfirms_data()
+    void enterOnAnOptionConfirmsOnlyWhatCanBeChangedLater_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("option");
-        QTest::newRow("installation") << u"Frm_Impostazioni"_s << u"opt_InRete"_s;
-        QTest::newRow("role") << u"frmServerClient"_s << u"optServer"_s;
+        QTest::addColumn<bool>("confirms");
+        // The settings window can be opened again; the role, once chosen, renames the files for good.
+        QTest::newRow("installation") << u"Frm_Impostazioni"_s << u"opt_InRete"_s << true;
+        QTest::newRow("role") << u"frmServerClient"_s << u"optClient"_s << false;
     }
 
-    void enterOnAnOptionConfirms()
+    void enterOnAnOptionConfirmsOnlyWhatCanBeChangedLater()
     {
         QFETCH(QString, window);
         QFETCH(QString, option);
+        QFETCH(bool, confirms);
         TestContext test;
         std::unique_ptr<QDialog> dialog;
         if (window == u"Frm_Impostazioni") {
@@ -428,8 +431,10 @@ private slots:
         scelta->setFocus();
         scelta->setChecked(true);
         QTest::keyClick(scelta, Qt::Key_Return);
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(confirms ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(dialog->isVisible(), !confirms);
+        if (!confirms)
+            QCOMPARE(test.readFile(u"KX58TORVA.INI"_s), IniSenzaVersione);
     }
 
     void serverClientCancelAsksFirst()

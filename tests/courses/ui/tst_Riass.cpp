@@ -221,6 +221,29 @@ private slots:
             QCOMPARE(f.banco.colonna(guid, u"CompoResp"_s).toInt(), 2);
     }
 
+    void enterOnAListOrAnOptionMovesNothing_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::newRow("source seat") << u"cmbSedeDa"_s;
+        QTest::newRow("every course") << u"OpzTuttiCorsi"_s;
+        QTest::newRow("destination seat") << u"cmbSedeA"_s;
+    }
+    void enterOnAListOrAnOptionMovesNothing()
+    {
+        QFETCH(QString, controllo);
+        FinestraAperta f;
+        QApplication::setActiveWindow(f.w());
+        scegli(f.w(), u"cmbSedeDa"_s, u"  2 -"_s);
+        scegli(f.w(), u"cmbSedeA"_s, u"  3 -"_s);
+        const QList<QVariantList> prima = f.banco.corsi();
+        auto *premuto = control<QWidget>(f.w(), controllo);
+        premuto->setFocus();
+        QTest::keyClick(premuto, Qt::Key_Return);
+        QTest::keyClick(premuto, Qt::Key_Enter);
+        QCOMPARE(f.banco.corsi(), prima);
+        QVERIFY(f.finestra.isVisible());
+    }
+
     void theKeyboardMovesACourseToAnOccasionalSeat()
     {
         FinestraAperta f;
@@ -231,20 +254,25 @@ private slots:
         scegli(f.w(), u"cmbSedeA"_s, u" 1002 -"_s);
         f.banco.test.dialogRunner.expect(u"CompoRes"_s, [&](QDialog &d) {
             QApplication::setActiveWindow(&d);
-            // Annulla with the focus takes Enter itself.
-            auto *annulla = control<QWidget>(&d, u"cmdAnnul"_s);
-            annulla->setFocus();
-            f.banco.test.prompt.expect(AnnullaSpostamento, Prompt::Answer::No);
-            QTest::keyClick(annulla, Qt::Key_Return);
-            QVERIFY(d.isVisible());
             QComboBox *componenti = lista(&d, u"cmbCompo"_s);
             componenti->setFocus();
             scegli(&d, u"cmbCompo"_s, u"  3 -"_s);
-            f.banco.test.prompt.expect(Effettuata);
+            // Enter on the list confirms nothing: the move cannot be undone.
             QTest::keyClick(componenti, Qt::Key_Return);
+            QVERIFY(d.isVisible());
+            auto *annulla = control<QWidget>(&d, u"cmdAnnul"_s);
+            annulla->setFocus();
+            f.banco.test.prompt.expect(AnnullaSpostamento, Prompt::Answer::No);
+            QTest::keyClick(annulla, Qt::Key_Space);
+            QVERIFY(d.isVisible());
+            auto *conferma = control<QWidget>(&d, u"cmdConfer"_s);
+            conferma->setFocus();
+            f.banco.test.prompt.expect(Effettuata);
+            QTest::keyClick(conferma, Qt::Key_Space);
         });
-        lista(f.w(), u"cmbSedeA"_s)->setFocus();
-        QTest::keyClick(lista(f.w(), u"cmbSedeA"_s), Qt::Key_Return);
+        auto *sposta = control<QWidget>(f.w(), u"cmdConfer"_s);
+        sposta->setFocus();
+        QTest::keyClick(sposta, Qt::Key_Space);
         QVERIFY(f.banco.test.dialogRunner.allRun());
         QVERIFY(f.banco.test.prompt.allShown());
         QCOMPARE(f.banco.colonna(u"{G-3-2}"_s, u"SedeInteressata"_s).toInt(), 1002);
