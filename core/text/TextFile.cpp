@@ -25,57 +25,34 @@ namespace TextFile {
 
 namespace {
 
-/** New files beside a target are named ".kx", a random number in base 36 and ".tmp". */
+/**
+ * Files beside a target are named ".kx" and a random number in base 36: new contents on their way
+ * in end in ".tmp", an earlier file kept aside until its set is in place ends in ".old".
+ */
 const QString BesidePrefix = u".kx"_s;
-const QString BesideSuffix = u".tmp"_s;
+const QString NewSuffix = u".tmp"_s;
+const QString KeptSuffix = u".old"_s;
 
-/** A leftover younger than this may be another installation's write under way. */
+/** A leftover changed more recently than this may be another installation's write under way. */
 constexpr time_t LeftoverAge = 24 * 60 * 60;
 
 /** A new name beside the file, short so that it fits wherever the file's own name does. */
-QString besideName(const QString &path)
+QString besideName(const QString &path, const QString &suffix)
 {
     return QFileInfo(path).path() + u'/' + BesidePrefix +
-           QString::number(QRandomGenerator::global()->generate64(), 36) + BesideSuffix;
+           QString::number(QRandomGenerator::global()->generate64(), 36) + suffix;
 }
 
-/** Whether besideName could have given the name. */
-bool isBesideName(QStringView name)
+/** Whether besideName could have given the name to new contents. */
+bool isNewContentsName(QStringView name)
 {
-    if (!name.startsWith(BesidePrefix) || !name.endsWith(BesideSuffix))
+    if (!name.startsWith(BesidePrefix) || !name.endsWith(NewSuffix))
         return false;
-    const QStringView number = name.sliced(BesidePrefix.size()).chopped(BesideSuffix.size());
+    const QStringView number = name.sliced(BesidePrefix.size()).chopped(NewSuffix.size());
     // A 64-bit number takes at most 13 digits in base 36.
     return !number.isEmpty() && number.size() <= 13 && std::all_of(number.begin(), number.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
     });
-}
-
-/**
- * Removes the new files beside that a killed write left in the folder: plain files of our naming
- * only (a link of that name is not ours and is left alone), and only when a day old, as a younger
- * one may be another installation's write under way. Best effort: a write never fails for this.
- */
-void removeLeftovers(const QString &folder)
-{
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return;
-    DIR *entries = ::fdopendir(dir);
-    if (!entries) {
-        ::close(dir);
-        return;
-    }
-    const time_t oldest = std::time(nullptr) - LeftoverAge;
-    while (const dirent *entry = ::readdir(entries)) {
-        if (!isBesideName(QFile::decodeName(entry->d_name)))
-            continue;
-        struct stat info = {};
-        if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_mtime < oldest)
-            ::unlinkat(dir, entry->d_name, 0);
-    }
-    ::closedir(entries);
 }
 
 bool renameReplacing(const QString &from, const QString &to)
@@ -133,7 +110,7 @@ std::optional<Failure> stage(Replacement &r)
         return Failure{EISDIR, descrizioneErroreSistema(EISDIR)};
     if (r.existed && !link && !S_ISREG(old.st_mode))
         return Failure{0, u"al suo posto c'è un elemento che non è un file"_s};
-    r.staged = besideName(r.target);
+    r.staged = besideName(r.target, NewSuffix);
     QFile file(r.staged);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -159,7 +136,7 @@ std::optional<Failure> stage(Replacement &r)
 std::optional<Failure> place(Replacement &r, bool keepOld)
 {
     if (keepOld && r.existed) {
-        r.aside = besideName(r.target);
+        r.aside = keptAsideName(r.target);
         if (!renameReplacing(r.target, r.aside)) {
             r.aside.clear();
             return systemFailure();
@@ -186,6 +163,34 @@ void takeBack(Replacement &r)
 }
 
 } // namespace
+
+QString keptAsideName(const QString &path)
+{
+    return besideName(path, KeptSuffix);
+}
+
+void removeLeftovers(const QString &folder, std::time_t now)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR *entries = ::fdopendir(dir);
+    if (!entries) {
+        ::close(dir);
+        return;
+    }
+    const time_t oldest = now - LeftoverAge;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (!isNewContentsName(QFile::decodeName(entry->d_name)))
+            continue;
+        // A rename keeps the time of the last write but not that of the last change.
+        struct stat info = {};
+        if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_mtime < oldest && info.st_ctime < oldest)
+            ::unlinkat(dir, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
 
 FileWriteError::FileWriteError(QString path, int systemError, QString cause)
     : RoutineError(ErrorCode::PathFileAccessError,
@@ -261,7 +266,7 @@ void replaceFiles(const std::vector<FileContents> &files)
     }
     // Before the new files take their room: leftovers may be what fills the disk.
     for (const QString &folder : std::as_const(folders))
-        removeLeftovers(folder);
+        removeLeftovers(folder, std::time(nullptr));
     const auto fail = [&](std::size_t failed, const Failure &failure) {
         for (auto r = replacements.rbegin(); r != replacements.rend(); ++r)
             takeBack(*r);

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <ctime>
 #include <vector>
 
 namespace kx {
@@ -73,9 +74,23 @@ private:
  * removed. A file is never rewritten where it stands: a folder that refuses new files refuses the
  * write, whatever the file allows. A link under the name is replaced by the new file, never written
  * through. New files beside that a killed program left in a folder are removed by the next write
- * into it, once they are a day old.
+ * into it (removeLeftovers); an earlier file kept aside is never removed, as it may be the only copy.
  */
 void replaceFiles(const std::vector<FileContents> &files);
+
+/**
+ * The name beside `path` under which replaceFiles keeps the earlier file until the whole set is in
+ * place. After a kill, or a set that could not be taken back, the copy stays there under that name.
+ */
+QString keptAsideName(const QString &path);
+
+/**
+ * Removes from `folder` the new contents that a killed write left beside their file: plain files of
+ * that naming only (a link of that name is not ours and is left alone), neither written nor renamed
+ * for a day before `now`, as a younger one may be another installation's write under way. A copy
+ * kept aside is never removed. Best effort: errors are ignored.
+ */
+void removeLeftovers(const QString &folder, std::time_t now);
 
 } // namespace TextFile
 

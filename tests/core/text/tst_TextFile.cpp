@@ -72,7 +72,10 @@ void oldFiles(const TestContext &test)
     test.writeFile(u"$tmpDenOp.tx1"_s, "oper.tx1\r\n#" + LongText.toLatin1() + "#\r\nEOF\r\n");
 }
 
-/** Sets when the entry (a link itself, not what it points to) was last changed. */
+/**
+ * Sets when the entry (a link itself, not what it points to) was last written, `age` before now; the
+ * system sets its change time to now, as for any change.
+ */
 bool setAge(const QString &path, std::chrono::hours age)
 {
     const timespec when{std::time(nullptr) - std::chrono::seconds(age).count(), 0};
@@ -198,52 +201,84 @@ private slots:
         QCOMPARE(folderFiles(test), before);
     }
 
-    void theNextWriteRemovesOnlyItsOwnDayOldLeftovers_data()
+    void onlyOurNewContentsUntouchedForADayAreLeftovers_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("hoursOld");
+        QTest::addColumn<int>("hoursSinceWritten");
+        QTest::addColumn<int>("hoursSinceChanged");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("a day-old leftover") << u".kx3k9z1.tmp"_s << u"file"_s << 25 << true;
+        QTest::newRow("a day-old leftover") << u".kx3k9z1.tmp"_s << u"file"_s << 25 << 25 << true;
         QTest::newRow("a leftover of the longest name")
-            << u".kx3w5e11264sgsf.tmp"_s << u"file"_s << 25 << true;
-        QTest::newRow("a leftover still being written") << u".kx3k9z1.tmp"_s << u"file"_s << 23 << false;
-        QTest::newRow("another naming") << u".kx3K9Z1.tmp"_s << u"file"_s << 25 << false;
-        QTest::newRow("no number") << u".kx.tmp"_s << u"file"_s << 25 << false;
-        QTest::newRow("a page file") << u"Pagina1.tmp"_s << u"file"_s << 25 << false;
-        QTest::newRow("a link of that name") << u".kx3k9z1.tmp"_s << u"link"_s << 25 << false;
-        QTest::newRow("a folder of that name") << u".kx3k9z1.tmp"_s << u"folder"_s << 25 << false;
-        QTest::newRow("in a subfolder") << u"CAR/.kx3k9z1.tmp"_s << u"file"_s << 25 << false;
+            << u".kx3w5e11264sgsf.tmp"_s << u"file"_s << 25 << 25 << true;
+        QTest::newRow("a leftover still being written")
+            << u".kx3k9z1.tmp"_s << u"file"_s << 23 << 23 << false;
+        QTest::newRow("written long ago, renamed within the day")
+            << u".kx3k9z1.tmp"_s << u"file"_s << 72 << 23 << false;
+        QTest::newRow("an earlier file kept aside, however old")
+            << QString() << u"kept"_s << 72 << 72 << false;
+        QTest::newRow("another naming") << u".kx3K9Z1.tmp"_s << u"file"_s << 25 << 25 << false;
+        QTest::newRow("no number") << u".kx.tmp"_s << u"file"_s << 25 << 25 << false;
+        QTest::newRow("a page file") << u"Pagina1.tmp"_s << u"file"_s << 25 << 25 << false;
+        QTest::newRow("a link of that name") << u".kx3k9z1.tmp"_s << u"link"_s << 25 << 25 << false;
+        QTest::newRow("a folder of that name") << u".kx3k9z1.tmp"_s << u"folder"_s << 25 << 25 << false;
+        QTest::newRow("in a subfolder") << u"CAR/.kx3k9z1.tmp"_s << u"file"_s << 25 << 25 << false;
     }
-    void theNextWriteRemovesOnlyItsOwnDayOldLeftovers()
+    void onlyOurNewContentsUntouchedForADayAreLeftovers()
     {
         QFETCH(QString, name);
         QFETCH(QString, kind);
-        QFETCH(int, hoursOld);
+        QFETCH(int, hoursSinceWritten);
+        QFETCH(int, hoursSinceChanged);
         QFETCH(bool, removed);
         TestContext test;
         QTemporaryDir elsewhere;
         const QString target = elsewhere.filePath(u"bersaglio"_s);
         QVERIFY(QDir(test.folder()).mkpath(u"CAR"_s));
+        if (kind == u"kept")
+            name = QFileInfo(TextFile::keptAsideName(test.path(u"Domanda.txt"_s))).fileName();
         const QString path = test.path(name);
         if (kind == u"link") {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write("da non toccare") > 0);
             file.close();
-            QVERIFY(setAge(target, std::chrono::hours(48)));
             QVERIFY(QFile::link(target, path));
         } else if (kind == u"folder") {
             QVERIFY(QDir().mkdir(path));
         } else {
             test.writeFile(name, QByteArray(4096, 'p'));
         }
-        QVERIFY(setAge(path, std::chrono::hours(hoursOld)));
+        // The file was changed (made) now; the sweep runs as many hours later as the row says.
+        const std::chrono::hours later(hoursSinceChanged);
+        QVERIFY(setAge(path, std::chrono::hours(hoursSinceWritten) - later));
+        const std::time_t sweptAt = std::time(nullptr) + std::chrono::seconds(later).count();
 
-        TextFile::writeLines(test.path(u"AggiornaDB.LOG"_s), {u"riga"_s});
+        TextFile::removeLeftovers(test.folder(), sweptAt);
 
         QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
         if (kind == u"link")
             QVERIFY(QFile::exists(target));
+    }
+
+    void aWriteRemovesNothingThatAnotherWriteMayStillNeed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("an earlier file kept aside") << QString();
+        QTest::newRow("new contents just renamed") << u".kx3k9z1.tmp"_s;
+    }
+    void aWriteRemovesNothingThatAnotherWriteMayStillNeed()
+    {
+        QFETCH(QString, name);
+        TestContext test;
+        if (name.isEmpty())
+            name = QFileInfo(TextFile::keptAsideName(test.path(u"Domanda.txt"_s))).fileName();
+        // A rename keeps the time of the last write: the file looks as old as its contents.
+        test.writeFile(name, "contenuto di due giorni fa\r\n");
+        QVERIFY(setAge(test.path(name), std::chrono::hours(48)));
+
+        TextFile::writeLines(test.path(u"AggiornaDB.LOG"_s), {u"riga"_s});
+
+        QCOMPARE(test.readFile(name), QByteArray("contenuto di due giorni fa\r\n"));
         QCOMPARE(test.readFile(u"AggiornaDB.LOG"_s), QByteArray("riga\r\n"));
     }
 
