@@ -45,6 +45,15 @@ double numeroDelValore(const QVariant &valore)
     return *numero;
 }
 
+/** The whole character at `posizione`: a surrogate pair as one, a lone surrogate as its own code. */
+char32_t carattereIn(QStringView testo, qsizetype posizione)
+{
+    const QChar primo = testo[posizione];
+    if (primo.isHighSurrogate() && posizione + 1 < testo.size() && testo[posizione + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(primo, testo[posizione + 1]);
+    return primo.unicode();
+}
+
 /** The fields of each record kind from the eighth on, as the user knows them from the windows. */
 const QHash<QString, QStringList> &campiPropri()
 {
@@ -116,7 +125,7 @@ std::optional<CarattereNonConsentito> carattereNonConsentito(const QStringList &
         const auto primoControllo = std::find_if(testo.begin(), fine, controllo);
         const qsizetype posizione = primoControllo != fine ? primoControllo - testo.begin() : fuori;
         if (posizione >= 0)
-            return CarattereNonConsentito{campo + 1, testo.sliced(posizione).toUcs4().front()};
+            return CarattereNonConsentito{campo + 1, carattereIn(testo, posizione)};
     }
     return std::nullopt;
 }
@@ -126,10 +135,14 @@ QString descriviCarattereNonConsentito(const QStringList &campi, const Carattere
     const QString lettera = campi.value(0);
     const QString codice =
         u"U+"_s + QString::number(quint32(trovato.carattere), 16).toUpper().rightJustified(4, u'0');
-    const QString carattere =
-        QChar::category(trovato.carattere) == QChar::Other_Control
-            ? QString(u"carattere di controllo "_s + codice)
-            : QString(u'\'' + QString::fromUcs4(&trovato.carattere, 1) + u"', codice "_s + codice + u',');
+    // A character that cannot be shown is told by its code alone.
+    QString carattere;
+    if (QChar::category(trovato.carattere) == QChar::Other_Control)
+        carattere = u"carattere di controllo "_s + codice;
+    else if (QChar::category(trovato.carattere) == QChar::Other_Surrogate)
+        carattere = u"carattere non valido "_s + codice;
+    else
+        carattere = u'\'' + QString::fromUcs4(&trovato.carattere, 1) + u"', codice "_s + codice + u',';
     QString dove = u" del record "_s + lettera;
     // The seat and the course tell the user which row to mend.
     const auto aggiungi = [&](const QString &nome, int posizione) {

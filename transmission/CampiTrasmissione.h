@@ -44,8 +44,9 @@ struct CarattereNonConsentito
 std::optional<CarattereNonConsentito> carattereNonConsentito(const QStringList &campi);
 
 /**
- * The refusal's words for that character in the record `campi`: the character (a control character
- * by its code alone), the field by name and where the record belongs, e.g. "'Ł', codice U+0141, nel campo
+ * The refusal's words for that character in the record `campi`: the character (a control character,
+ * or half of a pair of code units without its other half, by its code alone), the field by name and where the
+ * record belongs, e.g. "'Ł', codice U+0141, nel campo
  * \"denominazione del corso\" del record E, sede 1, corso 0001".
  */
 QString descriviCarattereNonConsentito(const QStringList &campi, const CarattereNonConsentito &trovato);

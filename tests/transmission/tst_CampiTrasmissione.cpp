@@ -51,6 +51,12 @@ private slots:
         QTest::newRow("outside the basic plane")
             << record(u"F"_s, {u"1"_s, u"0003"_s, u"42"_s, u"𝄞"_s})
             << u"'𝄞', codice U+1D11E, nel campo \"codice di spesa\" del record F, sede 1, corso 0003"_s;
+        QTest::newRow("lone high surrogate")
+            << record(u"E"_s, {u"1"_s, u""_s, u"0002"_s, QString(u"CORSO "_s + QChar(0xD834) + u"X"_s)})
+            << u"carattere non valido U+D834 nel campo \"denominazione del corso\" del record E, sede 1, corso 0002"_s;
+        QTest::newRow("lone low surrogate")
+            << record(u"E"_s, {u"1"_s, u""_s, u"0002"_s, QString(u"CORSO "_s + QChar(0xDD1E))})
+            << u"carattere non valido U+DD1E nel campo \"denominazione del corso\" del record E, sede 1, corso 0002"_s;
         QTest::newRow("the operator group")
             << QStringList{u"Z"_s, u"TUZ_ALLEGATO_PROPOSTA_CORSI_LAR20_2021"_s, u"20"_s, u"2021"_s, u"Ą"_s}
             << u"'Ą', codice U+0104, nel campo \"gruppo operatore\" del record Z"_s;

@@ -97,6 +97,20 @@ private slots:
         QCOMPARE(tipi, "ZABCCEEEEEEFFFZ");
     }
 
+    void aDecomposedAccentIsWrittenAsItsLetter()
+    {
+        BancoTrasmissione banco;
+        // "Città" and "NICOLÒ" as a PDF gives them when copied: a letter, then the accent on its own.
+        banco.db.execute(u"UPDATE CorsiSediInteressate SET Indirizzo = ? WHERE SedeInteressata = 1001"_s,
+                         {u"VIA DELLA CITTA\u0300 1"_s});
+        banco.db.execute(u"UPDATE Domande SET LegNome = ? WHERE NumDoma = 812"_s, {u"ROSSI NICOLO\u0300"_s});
+        QVERIFY(CreaFile(banco.test.context(), 812));
+        const QByteArray file = banco.test.readFile(BancoTrasmissione::NomeFile);
+        QVERIFY(file.contains("#VIA DELLA CITT\xc0 1#"));
+        QVERIFY(file.contains("#ROSSI NICOL\xd2#"));
+        QVERIFY(banco.test.prompt.shown().isEmpty());
+    }
+
     void keepsOneDateWhenTheClockPassesMidnight()
     {
         BancoTrasmissione banco;
