@@ -32,7 +32,11 @@ protected:
 
 void fitToScreen(QWidget &window)
 {
-    const QScreen *screen = window.screen();
+    // A window the program has not placed is placed by Qt as it is shown, after this (a dialog over its
+    // parent, on the parent's screen), or by the window manager: moving it would mark it placed.
+    const bool placed = window.testAttribute(Qt::WA_Moved);
+    const QWidget *parent = window.parentWidget();
+    const QScreen *screen = placed || !parent ? window.screen() : parent->window()->screen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -44,6 +48,8 @@ void fitToScreen(QWidget &window)
     const int bottom = frame.bottom() - client.bottom();
 
     window.resize(window.size().boundedTo(QSize(area.width() - sides, area.height() - titleBar - bottom)));
+    if (!placed)
+        return;
 
     const QSize outer = window.size() + QSize(sides, titleBar + bottom);
     const int x = std::max(area.left(), std::min(window.x(), area.right() + 1 - outer.width()));
