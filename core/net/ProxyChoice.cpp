@@ -40,8 +40,7 @@ bool inRange(const QByteArray &address, int family, const QByteArray &entry)
     return restBits == 0 || ((address[wholeBytes] ^ network[wholeBytes]) & mask) == 0;
 }
 
-/** The name in its ASCII form, Unicode labels in punycode, as libcurl compares names; unchanged when it is
- * none. */
+/** The name as libcurl compares it: Unicode labels in punycode; unchanged when it is no name. */
 QByteArray asciiName(QByteArrayView name)
 {
     const QByteArray ace = QUrl::toAce(QString::fromUtf8(name));

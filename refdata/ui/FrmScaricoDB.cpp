@@ -39,19 +39,21 @@ const QString TitoloScarico = u"Corsi Approvati e Finanziati - Scarico/Aggiornam
 QString connessioneNonEffettuata(const QString &proxy)
 {
     return u"Connessione non effettuata"_s + proxy + u" "_s + CrLf +
-           u"Controllare le impostazioni di connessione, dal menu Strumenti selezionare Opzioni Internet."_s +
+           u"Controllare le impostazioni di connessione, dal menu Strumenti selezionare "
+           u"Opzioni Internet."_s +
            CrLf + u"Selezionare Impostazioni dalla scheda Connessioni."_s +
-           u"Le impostazioni devono corrispondere a quelle fornite dall'amministratore della rete locale (LAN)"_s +
+           u"Le impostazioni devono corrispondere a quelle fornite dall'amministratore della "
+           u"rete locale (LAN)"_s +
            CrLf + u"o dal provider di servizi Internet (ISP)."_s + CrLf +
-           u"Se l 'opzione corrispondente è stata attivata dall'amministratore della rete, in Microsoft Windows "_s +
+           u"Se l 'opzione corrispondente è stata attivata dall'amministratore della rete, in "
+           u"Microsoft Windows "_s +
            CrLf +
-           u"è possibile avviare l'analisi della rete e il rilevamento automatico delle impostazioni per la "
-           u"connessione."_s +
+           u"è possibile avviare l'analisi della rete e il rilevamento automatico delle "
+           u"impostazioni per la connessione."_s +
            CrLf + u"Per ulteriori informazioni, fare clic su Rileva impostazioni di rete."_s + CrLf +
            u"Per alcuni siti è richiesta la protezione della connessione a 128 bit. "_s + CrLf +
-           u"Scegliere Informazioni su Internet Explorer dal menu '?' per informazioni sul tipo di "
-           u"protezione "
-           u"installato."_s;
+           u"Scegliere Informazioni su Internet Explorer dal menu '?' per informazioni sul tipo "
+           u"di protezione installato."_s;
 }
 
 const QString PassiAlternativi = u" - Aprire Google Chrome (o Mozilla Firefox se su questo "_s +

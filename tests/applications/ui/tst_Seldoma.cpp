@@ -115,8 +115,10 @@ struct Banco
         SalvaVarIni(test.context());
     }
 
-    /** Short limits for the cases that wait on a silent server; through a proxy, which is another
-     * process that a loaded machine may keep waiting, the program's own. */
+    /**
+     * Short limits for the cases that wait on a silent server; through a proxy, which is another
+     * process that a loaded machine may keep waiting, the program's own.
+     */
     Seldoma &apri(const QString &proxy = {})
     {
         TransferSettings settings = impostazioniTrasmissione(test.context().programFolder(), proxy);

@@ -58,8 +58,10 @@ struct Banco
                                                     [this](bool attesa) { attese.append(attesa); });
     }
 
-    /** Short limits for the cases that wait on a silent server; through a proxy, which is another
-     * process that a loaded machine may keep waiting, the program's own. */
+    /**
+     * Short limits for the cases that wait on a silent server; through a proxy, which is another
+     * process that a loaded machine may keep waiting, the program's own.
+     */
     static TransferSettings impostazioniRapide(TestContext &test, const QString &proxy = {})
     {
         TransferSettings settings = impostazioniTrasmissione(test.context().programFolder(), proxy);
