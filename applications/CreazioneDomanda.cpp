@@ -136,9 +136,9 @@ QString indirizzoCertificato(const QString &indirizzoServer)
 
 namespace MessaggiCreazione {
 
-QString numeroNonRitirato(const QString &indirizzoServer)
+QString numeroNonRitirato(const QString &indirizzoServer, const QString &proxy)
 {
-    return u"Ritiro del numero di registrazione nuova domanda dal server "_s + indirizzoServer +
+    return u"Ritiro del numero di registrazione nuova domanda dal server "_s + indirizzoServer + proxy +
            u" non riuscito."_s + CrLf + u"E' pertanto impossibile inserire la domanda."_s;
 }
 
@@ -159,11 +159,11 @@ QString erroreConnessione(const QString &indirizzoServer, const QString &percors
            u"), è probabile che si tratti di un errore temporaneo, Riprovare?"_s;
 }
 
-QString certificato(const QString &indirizzoServer)
+QString certificato(const QString &indirizzoServer, const QString &proxy)
 {
     return u"L'errore che si è verificato potrebbe essere causato dalla mancanza di autorizzazione per "
            u"accedere al server "_s +
-           indirizzoServer + u". Per avere l'autorizzazione è necessario: "_s + CrLf +
+           indirizzoServer + proxy + u". Per avere l'autorizzazione è necessario: "_s + CrLf +
            u"  - avere installato Microsoft Internet Explorer 4.01 o superiore "_s + CrLf +
            u"  - avere installato il certificato di autorizzazione per l'accesso al server "_s +
            indirizzoServer + u"."_s + CrLf +

@@ -48,11 +48,12 @@ void CompilaU_SediInteressate(Connection &corsiDB, Prompt &prompt, const DatiNuo
 
 /** The messages of the creation, by their texts. */
 namespace MessaggiCreazione {
-QString numeroNonRitirato(const QString &indirizzoServer);
+/** `proxy` is added after the server (tramiteProxy), as in every box of a request that failed. */
+QString numeroNonRitirato(const QString &indirizzoServer, const QString &proxy = {});
 QString emailNecessaria();
 QString impossibileContinuare();
 QString erroreConnessione(const QString &indirizzoServer, const QString &percorsoServizio);
-QString certificato(const QString &indirizzoServer);
+QString certificato(const QString &indirizzoServer, const QString &proxy = {});
 QString numeroNonValido(const QString &indirizzoServer, const QString &percorsoServizio);
 QString erroreSediInteressate(int numero, const QString &descrizione);
 inline const QString DomandaInserita = QStringLiteral("Domanda inserita correttamente e selezionata.");

@@ -50,14 +50,14 @@ void segnalaRichiestaFallita(Context &context, ServerRequest &richiesta, Variant
     if (richiesta.CodiceRisposta == TransferError::CertificateNotVerified)
         return; // the state-11 box has told what to do
     if (variante == VarianteControllo::frmInet) {
-        context.prompt.critical(TitoloConnessione, ErroreConnessioneServer);
+        richiesta.mostraErroreConnessione();
         return;
     }
     if (richiesta.CodiceRisposta != 0) {
         context.prompt.critical(TitoloConnessione,
                                 u"Errore di connessione al server (server: "_s +
                                     context.installazione().IndirizzoServer + u", servizio: "_s +
-                                    richiesta.PercorsoServizio +
+                                    richiesta.servizioNominato() +
                                     u"). Riprovare in un secondo momento, oppure contattare il servizio "
                                     u"di assistenza TUZ riportando questo messaggio."_s);
     } else if (richiesta.paginaHtml()) {

@@ -22,13 +22,9 @@ enum class VarianteControllo
 {
     /** Trasmis: an HTML page is a failure and is shown; the server's address is named. */
     Trasmis,
-    /** frmInet: every failure is one generic connection box. */
+    /** frmInet: every failure is one connection box, which names the server only beside a proxy. */
     frmInet
 };
-
-/** The internet send window's one box for a request that failed. */
-inline const QString ErroreConnessioneServer =
-    QStringLiteral("Errore di connessione al server. Si consiglia di riprovare in un secondo momento.");
 
 /**
  * The most of a reply the gate reads: its four short fields, or a server's error page. A longer reply

@@ -116,6 +116,7 @@ bool FrmnReg::richiesta()
                              Richieste::nuovoNumeroDomanda(), [](bool) {});
         numero.send(corpoRichiestaNumero(domanda.GrupOpeCorrente, domanda.OperatoreCorrente, email));
         percorso = numero.PercorsoServizio;
+        m_context.nuovaDomanda().TramiteProxy = tramiteProxy(m_inet);
         if (numero.Annullata) {
             attesa(false);
             return true;
@@ -124,10 +125,12 @@ bool FrmnReg::richiesta()
         if (!numero.RispostaCompleta) {
             if (m_context.prompt.ask(Prompt::Icon::Critical, Prompt::Buttons::OkCancel, TitoloErrore,
                                      MessaggiCreazione::erroreConnessione(installazione.IndirizzoServer,
-                                                                          percorso)) == Prompt::Answer::Ok)
+                                                                          numero.servizioNominato())) ==
+                Prompt::Answer::Ok)
                 return false;
             m_context.prompt.critical(TitoloErrore,
-                                      MessaggiCreazione::certificato(installazione.IndirizzoServer));
+                                      MessaggiCreazione::certificato(installazione.IndirizzoServer,
+                                                                     m_context.nuovaDomanda().TramiteProxy));
             m_context.programExit.exit();
         }
 

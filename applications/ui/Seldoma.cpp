@@ -332,7 +332,7 @@ void Seldoma::cmdInserisci_Click()
     domanda.DenominazioneOpCorrente = m_denominazione;
     domanda.ProvCorrente = m_prov;
     domanda.DesProvCorrente = m_desProv;
-    m_context.nuovaDomanda().NumeroDomandaOttenuto = false;
+    m_context.nuovaDomanda() = {};
     try {
         FrmnReg finestra(m_context,
                          m_trasmissione.value_or(impostazioniTrasmissione(m_context.programFolder())), this);
@@ -349,7 +349,8 @@ void Seldoma::cmdInserisci_Click()
         mostraAttesa(false);
         m_context.domanda() = prima;
         m_context.prompt.critical(
-            QString(), MessaggiCreazione::numeroNonRitirato(m_context.installazione().IndirizzoServer));
+            QString(), MessaggiCreazione::numeroNonRitirato(m_context.installazione().IndirizzoServer,
+                                                            m_context.nuovaDomanda().TramiteProxy));
         return;
     }
     SalvaVarIni(m_context);

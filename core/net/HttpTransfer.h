@@ -133,6 +133,8 @@ public:
     {
         return transferErrorDescription(m_errorCode, m_proxyUsed, m_proxyStatus);
     }
+    /** The proxy ("host:port") the last request went through; empty without one. */
+    QString proxy() const { return m_proxyUsed; }
     /**
      * The proxy ("host:port") of a plain-HTTP request, which may answer in the server's place: a reply
      * with an error status may be its own. Empty without a proxy, and over https, whose replies only

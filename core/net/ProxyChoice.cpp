@@ -40,13 +40,21 @@ bool inRange(const QByteArray &address, int family, const QByteArray &entry)
     return restBits == 0 || ((address[wholeBytes] ^ network[wholeBytes]) & mask) == 0;
 }
 
-/** The host matches the entry as a whole name or as one of its domains, without regard to case. */
-bool nameMatches(QByteArrayView name, QByteArrayView entry)
+/** The name as libcurl compares it: Unicode labels in punycode; unchanged when it is no name. */
+QByteArray asciiName(QByteArrayView name)
 {
-    if (entry.endsWith('.'))
-        entry.chop(1);
-    if (entry.startsWith('.'))
-        entry = entry.sliced(1);
+    const QByteArray ace = QUrl::toAce(QString::fromUtf8(name));
+    return ace.isEmpty() ? name.toByteArray() : ace;
+}
+
+/** The host matches the entry as a whole name or as one of its domains, without regard to case. */
+bool nameMatches(QByteArrayView name, QByteArrayView entryText)
+{
+    if (entryText.endsWith('.'))
+        entryText.chop(1);
+    if (entryText.startsWith('.'))
+        entryText = entryText.sliced(1);
+    const QByteArray entry = asciiName(entryText);
     if (entry.isEmpty() || entry.size() > name.size())
         return false;
     if (entry.size() < name.size() && name[name.size() - entry.size() - 1] != '.')
@@ -67,8 +75,11 @@ bool excludedFromProxy(const QString &host, QByteArrayView noProxy)
         name = name.mid(1, name.size() - 2);
     const int family = name.contains(':') ? AF_INET6 : AF_INET;
     const QByteArray address = addressBytes(name, family);
-    if (address.isEmpty() && name.endsWith('.'))
-        name.chop(1);
+    if (address.isEmpty()) {
+        if (name.endsWith('.'))
+            name.chop(1);
+        name = asciiName(name);
+    }
     const auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t'; };
     qsizetype at = 0;
     while (at < noProxy.size()) {

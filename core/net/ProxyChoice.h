@@ -11,7 +11,8 @@ namespace kx {
 /**
  * True when `noProxy`, a no_proxy list, keeps the host away from the proxy, by libcurl's rules: the
  * whole list "*"; names matched whole or as a domain suffix ("regione.example" and ".regione.example"
- * both cover www.regione.example), without regard to case or a trailing dot; IPv4 and IPv6 addresses
+ * both cover www.regione.example), without regard to case or a trailing dot, both in their ASCII form
+ * (an entry in punycode covers a host that Qt gives in Unicode, and the reverse); IPv4 and IPv6 addresses
  * matched whole or by a CIDR range ("192.168.0.0/16", "fd00::/8"), never a name by an address. Entries
  * are separated by commas or blanks.
  */

@@ -57,6 +57,15 @@ TransferSettings impostazioniScarico(const ProgramFolder &programFolder)
     return settings;
 }
 
+QString tramiteProxy(const HttpTransfer &transfer)
+{
+    constexpr int FirstError = 400;
+    const QString proxy = transfer.errorCode() != 0         ? transfer.proxy()
+                          : transfer.status() >= FirstError ? transfer.answeringProxy()
+                                                            : QString();
+    return proxy.isEmpty() ? QString() : u", tramite il server proxy " + proxy;
+}
+
 QString citazioneRisposta(const QString &risposta)
 {
     return risposta.left(MassimoCitazione);
@@ -148,8 +157,12 @@ void ServerRequest::onStateChanged(int state)
         const int code = m_transfer.errorCode();
         QString messaggio = m_variant.testoErroreTrasmissione + QString::number(code) + u" : " +
                             m_transfer.errorDescription();
+        // A failing proxy's description names it already.
+        const QString proxy = code == TransferError::ProxyFailed ? QString() : tramiteProxy(m_transfer);
         if (m_variant.servizioNelMessaggio)
-            messaggio += u" (servizio: " + PercorsoServizio + u')';
+            messaggio += u" (servizio: " + PercorsoServizio + proxy + u')';
+        else
+            messaggio += proxy;
         if (code == TransferError::CertificateNotVerified && m_variant.appendiceCertificato)
             messaggio += m_variant.certificato.isEmpty() ? istruzioniCertificato(QUrl(UrlServizio).host())
                                                          : m_variant.certificato;
@@ -231,13 +244,20 @@ void ServerRequest::mostraErroreServer()
             u"servizio di assistenza TUZ riportando questo messaggio.");
 }
 
+void ServerRequest::mostraErroreConnessione()
+{
+    const QString proxy = tramiteProxy(m_transfer);
+    m_services.prompt.critical(QStringLiteral("Errore di connessione"),
+                               proxy.isEmpty() ? ErroreConnessioneServer
+                                               : u"Errore di connessione al server (server: " +
+                                                     m_installazione.IndirizzoServer + u", servizio: " +
+                                                     servizioNominato() +
+                                                     u"). Si consiglia di riprovare in un secondo momento.");
+}
+
 QString ServerRequest::servizioNominato() const
 {
-    constexpr int FirstError = 400;
-    const QString proxy = m_transfer.answeringProxy();
-    if (proxy.isEmpty() || m_transfer.status() < FirstError)
-        return PercorsoServizio;
-    return PercorsoServizio + u", tramite il server proxy " + proxy;
+    return PercorsoServizio + tramiteProxy(m_transfer);
 }
 
 void ServerRequest::concludiFallimento()

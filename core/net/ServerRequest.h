@@ -30,6 +30,17 @@ TransferSettings impostazioniTrasmissione(const ProgramFolder &programFolder, co
 /** The same for a download: no limit on the whole while the bytes keep coming at a useful rate. */
 TransferSettings impostazioniScarico(const ProgramFolder &programFolder);
 
+/** The box of a request that failed, where the window names neither server nor service. */
+inline const QString ErroreConnessioneServer =
+    QStringLiteral("Errore di connessione al server. Si consiglia di riprovare in un secondo momento.");
+
+/**
+ * What a box of a failed request adds where it names the server or the service: ", tramite il server
+ * proxy " and the proxy's host and port when the request went through a proxy and ended in a transfer
+ * error, or in an error reply that the proxy may have written itself; empty otherwise.
+ */
+QString tramiteProxy(const HttpTransfer &transfer);
+
 /** The most of a reply a message box quotes. */
 inline constexpr qsizetype MassimoCitazione = 2000;
 /** The start of the reply, as much as a message box quotes. */
@@ -113,8 +124,15 @@ public:
     void mostraPaginaErrore();
     /** The "Errore restituito dal Server" box quoting the start of the reply. */
     void mostraErroreServer();
+    /**
+     * The "Errore di connessione" box of a failed request: the text without server and service, or,
+     * when a proxy is named, with them as the send window names them.
+     */
+    void mostraErroreConnessione();
     /** Restores the window after a failure and empties the reply. */
     void concludiFallimento();
+    /** The service as the boxes name it: its path, then the proxy of a failure (tramiteProxy). */
+    QString servizioNominato() const;
 
     /** Told after each piece of the reply read (how many so far) and once more at its end. */
     std::function<void(int pezziLetti, bool fine)> avanzamento;
@@ -129,11 +147,6 @@ public:
 
 private:
     void onStateChanged(int state);
-    /**
-     * The service as the boxes name it: its path, and beside it the proxy that an error reply came
-     * through, since the proxy may have written that reply itself.
-     */
-    QString servizioNominato() const;
 
     Services m_services;
     clsFileINI &m_fileIni;

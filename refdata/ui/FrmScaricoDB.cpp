@@ -35,20 +35,26 @@ constexpr int ArgomentoAiuto = 11000;
 const QString CrLf = u"\r\n"_s;
 const QString TitoloScarico = u"Corsi Approvati e Finanziati - Scarico/Aggiornamento"_s;
 
-const QString ConnessioneNonEffettuata =
-    u"Connessione non effettuata "_s + CrLf +
-    u"Controllare le impostazioni di connessione, dal menu Strumenti selezionare Opzioni Internet."_s + CrLf +
-    u"Selezionare Impostazioni dalla scheda Connessioni."_s +
-    u"Le impostazioni devono corrispondere a quelle fornite dall'amministratore della rete locale (LAN)"_s +
-    CrLf + u"o dal provider di servizi Internet (ISP)."_s + CrLf +
-    u"Se l 'opzione corrispondente è stata attivata dall'amministratore della rete, in Microsoft Windows "_s +
-    CrLf +
-    u"è possibile avviare l'analisi della rete e il rilevamento automatico delle impostazioni per la "
-    u"connessione."_s +
-    CrLf + u"Per ulteriori informazioni, fare clic su Rileva impostazioni di rete."_s + CrLf +
-    u"Per alcuni siti è richiesta la protezione della connessione a 128 bit. "_s + CrLf +
-    u"Scegliere Informazioni su Internet Explorer dal menu '?' per informazioni sul tipo di protezione "
-    u"installato."_s;
+/** The box of a login page not reached; `proxy` names the proxy of a failed request (tramiteProxy). */
+QString connessioneNonEffettuata(const QString &proxy)
+{
+    return u"Connessione non effettuata"_s + proxy + u" "_s + CrLf +
+           u"Controllare le impostazioni di connessione, dal menu Strumenti selezionare "
+           u"Opzioni Internet."_s +
+           CrLf + u"Selezionare Impostazioni dalla scheda Connessioni."_s +
+           u"Le impostazioni devono corrispondere a quelle fornite dall'amministratore della "
+           u"rete locale (LAN)"_s +
+           CrLf + u"o dal provider di servizi Internet (ISP)."_s + CrLf +
+           u"Se l 'opzione corrispondente è stata attivata dall'amministratore della rete, in "
+           u"Microsoft Windows "_s +
+           CrLf +
+           u"è possibile avviare l'analisi della rete e il rilevamento automatico delle "
+           u"impostazioni per la connessione."_s +
+           CrLf + u"Per ulteriori informazioni, fare clic su Rileva impostazioni di rete."_s + CrLf +
+           u"Per alcuni siti è richiesta la protezione della connessione a 128 bit. "_s + CrLf +
+           u"Scegliere Informazioni su Internet Explorer dal menu '?' per informazioni sul tipo "
+           u"di protezione installato."_s;
+}
 
 const QString PassiAlternativi = u" - Aprire Google Chrome (o Mozilla Firefox se su questo "_s +
                                  u" è correttametne installato il certificato digitale),"_s + CrLf +
@@ -259,9 +265,7 @@ void FrmScaricoDB::CmdConferma_Click()
             m_context.prompt.critical(u"SCARICO DB"_s, esito.descrizione);
     } else if (richiesta.CodiceRisposta != 0 &&
                richiesta.CodiceRisposta != TransferError::CertificateNotVerified) {
-        m_context.prompt.critical(u"Errore di connessione"_s,
-                                  u"Errore di connessione al server. Si consiglia di riprovare in un "
-                                  u"secondo momento."_s);
+        richiesta.mostraErroreConnessione();
         m_transfer.cancel();
     } else if (richiesta.RispostaCompleta && paginaHtmlNelloScarico(risposta)) {
         richiesta.mostraPaginaErrore();
@@ -304,7 +308,7 @@ QString FrmScaricoDB::AutenticaAlbis()
 
 QString FrmScaricoDB::loginAlternativo(const QString &indirizzo)
 {
-    m_context.prompt.inform(TitoloProgramma, ConnessioneNonEffettuata);
+    m_context.prompt.inform(TitoloProgramma, connessioneNonEffettuata(tramiteProxy(m_login)));
     m_context.prompt.ask(Prompt::Icon::None, Prompt::Buttons::CancelRetryContinue,
                          u"Modalità di autenticazione alternativa."_s, PassiAlternativi);
     puntatoreNormale();

@@ -283,6 +283,11 @@ private slots:
             << u"Ritiro del numero di registrazione nuova domanda dal server "
                u"https://servizi.regione.it non riuscito.\r\nE' pertanto impossibile "
                u"inserire la domanda."_s;
+        QTest::newRow("no number, through a proxy")
+            << MessaggiCreazione::numeroNonRitirato(server, u", tramite il server proxy 10.0.0.1:3128"_s)
+            << u"Ritiro del numero di registrazione nuova domanda dal server "
+               u"https://servizi.regione.it, tramite il server proxy 10.0.0.1:3128 non riuscito.\r\nE' "
+               u"pertanto impossibile inserire la domanda."_s;
         QTest::newRow("F2 no e-mail") << MessaggiCreazione::emailNecessaria()
                                       << u"E' necessario specificare un indirizzo e-mail per procedere.\r\n"
                                          u"Specificarlo ora?"_s;
@@ -305,6 +310,12 @@ private slots:
                u"Per ulteriori chiarimenti, contattare il servizio di assistenza T.U.Z.Impossibile "
                u"continuare "
                u"con l'esecuzione dell'applicativo, il programma verrà terminato."_s;
+        QTest::newRow("certificate, through a proxy: its first line")
+            << MessaggiCreazione::certificato(server, u", tramite il server proxy 10.0.0.1:3128"_s)
+                   .section(u"\r\n"_s, 0, 0)
+            << u"L'errore che si è verificato potrebbe essere causato dalla mancanza di autorizzazione per "
+               u"accedere al server https://servizi.regione.it, tramite il server proxy 10.0.0.1:3128. Per "
+               u"avere l'autorizzazione è necessario: "_s;
         QTest::newRow("F7 other failure")
             << MessaggiCreazione::numeroNonValido(server, percorso)
             << u"Numero registrazione Nuova Domanda non valido, o impossibile da recuperare. Si è verificato "

@@ -179,6 +179,23 @@ void withoutEnvironmentProxies()
         qunsetenv(name);
 }
 
+EnvironmentProxy::EnvironmentProxy(const QString &proxy)
+    : m_noProxy(qgetenv("no_proxy")), m_noProxyCapitals(qgetenv("NO_PROXY"))
+{
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+    qputenv("http_proxy", proxy.toUtf8());
+}
+
+EnvironmentProxy::~EnvironmentProxy()
+{
+    qunsetenv("http_proxy");
+    if (!m_noProxy.isEmpty())
+        qputenv("no_proxy", m_noProxy);
+    if (!m_noProxyCapitals.isEmpty())
+        qputenv("NO_PROXY", m_noProxyCapitals);
+}
+
 QByteArray RecordedRequest::path() const
 {
     QByteArray target = requestLine.split(' ').value(1);

@@ -13,6 +13,23 @@ class QThread;
 /** Unsets the proxies the environment names, so that requests reach the fake server directly. */
 void withoutEnvironmentProxies();
 
+/**
+ * For as long as it lives, the environment's proxy of plain-HTTP requests is `proxy` ("host:port") and
+ * no_proxy keeps no host away from it, as for the windows that take the system's proxy.
+ */
+class EnvironmentProxy
+{
+public:
+    explicit EnvironmentProxy(const QString &proxy);
+    ~EnvironmentProxy();
+    EnvironmentProxy(const EnvironmentProxy &) = delete;
+    EnvironmentProxy &operator=(const EnvironmentProxy &) = delete;
+
+private:
+    QByteArray m_noProxy;
+    QByteArray m_noProxyCapitals;
+};
+
 /** A request as it arrived: request line and header lines without their CR LF, and the body bytes. */
 struct RecordedRequest
 {

@@ -2,6 +2,7 @@
 #include "FakeServer.h"
 #include "FakeServerServices.h"
 #include "TestContext.h"
+#include "TinyProxy.h"
 #include "core/config/IniFile.h"
 #include "core/net/ServerRequest.h"
 #include "core/state/InstallationState.h"
@@ -410,6 +411,53 @@ private slots:
         banco.verifica({{Prompt::Icon::Critical, u"Errore di trasmissione"_s, QString()}, connessione});
         for (const ShownBox &box : banco.test.prompt.shown())
             QVERIFY(!box.text.contains(u"segreta"_s));
+    }
+
+    void aRequestThatFailsThroughAProxyNamesItInBothBoxes_data()
+    {
+        QTest::addColumn<VarianteControllo>("variante");
+        QTest::addColumn<TinyProxy::Rule>("regola");
+        QTest::addColumn<int>("codice");
+        for (const VarianteControllo variante : {VarianteControllo::Trasmis, VarianteControllo::frmInet}) {
+            const char *finestra = variante == VarianteControllo::Trasmis ? "Trasmis" : "frmInet";
+            QTest::addRow("%s, the proxy's filter refuses (403)", finestra)
+                << variante << TinyProxy::Rule::RefuseAll << TransferError::ProxyFailed;
+            QTest::addRow("%s, the proxy closes without a reply", finestra)
+                << variante << TinyProxy::Rule::Open << TransferError::ClosedWithoutReply;
+        }
+    }
+
+    void aRequestThatFailsThroughAProxyNamesItInBothBoxes()
+    {
+        QFETCH(VarianteControllo, variante);
+        QFETCH(TinyProxy::Rule, regola);
+        QFETCH(int, codice);
+        TinyProxy proxy(regola);
+        REQUIRE_TINYPROXY(proxy);
+        BancoVersione banco;
+        // The service closes without a word, and so does the proxy that passed the request on.
+        ScriptedReply chiusa = ScriptedReply::text("1.0.0#1.0.0#N#");
+        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        banco.risponde(chiusa);
+        const EnvironmentProxy ambiente(proxy.address());
+        const QString tramite = u", tramite il server proxy "_s + proxy.address();
+        // The description of a failing proxy names it already; another failure's is followed by it.
+        const QString proxyDopo = codice == TransferError::ProxyFailed ? QString() : tramite;
+        const Box trasmissione{Prompt::Icon::Critical, u"Errore di trasmissione"_s,
+                               u"Si è verificato un errore in trasmissione, "_s + QString::number(codice) +
+                                   u" : "_s + transferErrorDescription(codice, proxy.address(), 403) +
+                                   (variante == VarianteControllo::Trasmis
+                                        ? u" (servizio: "_s + PercorsoVersione + proxyDopo + u')'
+                                        : proxyDopo)};
+        const Box connessione = variante == VarianteControllo::Trasmis
+                                    ? connessioneTrasmis(PercorsoVersione + tramite)
+                                    : Box{Prompt::Icon::Critical, u"Errore di connessione"_s,
+                                          u"Errore di connessione al server (server: "_s + IndirizzoServer +
+                                              u", servizio: "_s + PercorsoVersione + tramite +
+                                              u"). Si consiglia di riprovare in un secondo momento."_s};
+        banco.attende({trasmissione, connessione});
+        QVERIFY(!banco.controlla(variante));
+        banco.verifica({trasmissione, connessione});
     }
 };
 

@@ -142,7 +142,7 @@ void frmInet::invia()
             upload->mostraErroreServer();
         } else {
             puntatoreNormale();
-            m_context.prompt.critical(u"Errore di connessione"_s, ErroreConnessioneServer);
+            upload->mostraErroreConnessione();
         }
     }
     if (chiudi)

@@ -1,6 +1,7 @@
 #include "FakeServer.h"
 #include "FixtureDatabase.h"
 #include "TestContext.h"
+#include "TinyProxy.h"
 #include "WindowTesting.h"
 #include "applications/CreazioneDomanda.h"
 #include "applications/ui/FrmnReg.h"
@@ -114,11 +115,17 @@ struct Banco
         SalvaVarIni(test.context());
     }
 
-    Seldoma &apri()
+    /**
+     * Short limits for the cases that wait on a silent server; through a proxy, which is another
+     * process that a loaded machine may keep waiting, the program's own.
+     */
+    Seldoma &apri(const QString &proxy = {})
     {
-        TransferSettings settings = impostazioniTrasmissione(test.context().programFolder());
-        settings.connectTimeoutMs = 2000;
-        settings.stallTimeoutMs = 1000;
+        TransferSettings settings = impostazioniTrasmissione(test.context().programFolder(), proxy);
+        if (proxy.isEmpty()) {
+            settings.connectTimeoutMs = 2000;
+            settings.stallTimeoutMs = 1000;
+        }
         finestra = std::make_unique<Seldoma>(test.context(), settings);
         finestra->show();
         return *finestra;
@@ -583,6 +590,64 @@ private slots:
         QCOMPARE(banco.db.count(u"Domande"_s), 5);
         QVERIFY(MessaggiCreazione::certificato(Indirizzo).contains(
             u"\r\n\r\nhttp://127.0.0.1/fpl/procedure-sw/certificato.html\r\n\r\n"_s));
+    }
+
+    void aRequestThatFailsThroughAProxyNamesItInEveryBox_data()
+    {
+        QTest::addColumn<TinyProxy::Rule>("regola");
+        QTest::addColumn<int>("codice");
+        QTest::newRow("its filter refuses the request (403)")
+            << TinyProxy::Rule::RefuseAll << TransferError::ProxyFailed;
+        QTest::newRow("it closes without a reply")
+            << TinyProxy::Rule::Open << TransferError::ClosedWithoutReply;
+    }
+
+    void aRequestThatFailsThroughAProxyNamesItInEveryBox()
+    {
+        QFETCH(TinyProxy::Rule, regola);
+        QFETCH(int, codice);
+        TinyProxy proxy(regola);
+        REQUIRE_TINYPROXY(proxy);
+        Banco banco;
+        // The server closes without a word, and so does the proxy that passed the request on.
+        ScriptedReply chiusa = ScriptedReply::text("2001");
+        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        banco.server.reply("nreg/nuovadomanda.php", chiusa);
+        Seldoma &w = banco.apri(proxy.address());
+        banco.richiestaConfermata();
+        const QString tramite = u", tramite il server proxy "_s + proxy.address();
+        // The description of a failing proxy names it already.
+        banco.test.prompt.expect(u"Si è verificato un errore: "_s + QString::number(codice) + u" : "_s +
+                                 transferErrorDescription(codice, proxy.address(), 403) +
+                                 (codice == TransferError::ProxyFailed ? QString() : tramite));
+        banco.test.prompt.expect(
+            MessaggiCreazione::erroreConnessione(Indirizzo, u"nreg/nuovadomanda.php"_s + tramite),
+            Prompt::Answer::Cancel);
+        banco.test.prompt.expect(MessaggiCreazione::certificato(Indirizzo, tramite));
+        QVERIFY(termina([&w] { press(&w, u"cmdInserisci"_s); }));
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(banco.db.count(u"Domande"_s), 5);
+    }
+
+    void anErrorReplyThroughAProxyNamesItInTheBoxAfterTheWindow()
+    {
+        TinyProxy proxy;
+        REQUIRE_TINYPROXY(proxy);
+        Banco banco;
+        banco.server.reply("nreg/nuovadomanda.php", ScriptedReply::text("Errore interno", 500));
+        Seldoma &w = banco.apri(proxy.address());
+        banco.richiestaConfermata();
+        const QString tramite = u", tramite il server proxy "_s + proxy.address();
+        banco.test.prompt.expect(
+            u"Si è verificato un errore sul server "_s + Indirizzo + u" (servizio: nreg/nuovadomanda.php"_s +
+            tramite +
+            u"), cliccando su OK il sistema cercherà di visualizzare ulteriori informazioni sull'errore. "
+            u"Contattare il servizio assistenza TUZ riportando questo messaggio e le informazioni "
+            u"visualizzate"_s);
+        banco.test.prompt.expect(MessaggiCreazione::numeroNonRitirato(Indirizzo, tramite));
+        press(&w, u"cmdInserisci"_s);
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(banco.db.count(u"Domande"_s), 5);
     }
 
     void anAddressWithoutAPathNamesTheWholeAddressAsTheService()

@@ -1,6 +1,7 @@
 #include "core/net/ProxyChoice.h"
 
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -31,6 +32,17 @@ private slots:
             << u"www.regione.example."_s << QByteArray("REGIONE.EXAMPLE.") << true;
         QTest::newRow("blanks and commas")
             << u"regione.example"_s << QByteArray("foo bar, regione.example") << true;
+        // Names compared in their ASCII form: Qt gives the host of some domains in Unicode.
+        QTest::newRow("an entry in punycode, the host as Qt gives it")
+            << QUrl(u"http://xn--bcher-kva.de/"_s).host() << QByteArray("xn--bcher-kva.de") << true;
+        QTest::newRow("an entry in Unicode, the host in punycode")
+            << u"xn--bcher-kva.de"_s << QByteArray("bücher.de") << true;
+        QTest::newRow("a domain in punycode, a host under it in Unicode")
+            << u"www.bücher.de"_s << QByteArray(".xn--bcher-kva.de") << true;
+        QTest::newRow("a domain in Unicode, a host under it in punycode")
+            << u"www.xn--bcher-kva.de"_s << QByteArray("BÜCHER.DE.") << true;
+        QTest::newRow("another name in punycode")
+            << u"bücher.de"_s << QByteArray("xn--bcher-lva.de") << false;
         QTest::newRow("an IPv4 range") << u"127.0.0.1"_s << QByteArray("127.0.0.0/8") << true;
         QTest::newRow("a name is never an address") << u"localhost"_s << QByteArray("127.0.0.0/8") << false;
         QTest::newRow("a 16-bit range") << u"192.168.10.20"_s << QByteArray("192.168.0.0/16") << true;

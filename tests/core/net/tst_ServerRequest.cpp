@@ -1,5 +1,6 @@
 #include "FakeServer.h"
 #include "TestContext.h"
+#include "TinyProxy.h"
 #include "core/config/IniFile.h"
 #include "core/net/ServerRequest.h"
 #include "core/state/InstallationState.h"
@@ -57,11 +58,17 @@ struct Banco
                                                     [this](bool attesa) { attese.append(attesa); });
     }
 
+    /**
+     * Short limits for the cases that wait on a silent server; through a proxy, which is another
+     * process that a loaded machine may keep waiting, the program's own.
+     */
     static TransferSettings impostazioniRapide(TestContext &test, const QString &proxy = {})
     {
         TransferSettings settings = impostazioniTrasmissione(test.context().programFolder(), proxy);
-        settings.connectTimeoutMs = 2000;
-        settings.stallTimeoutMs = 1000;
+        if (proxy.isEmpty()) {
+            settings.connectTimeoutMs = 2000;
+            settings.stallTimeoutMs = 1000;
+        }
         return settings;
     }
 
@@ -269,7 +276,8 @@ private slots:
         const QString messaggio = u"Si è verificato un errore in trasmissione, 12165 : "_s +
                                   transferErrorDescription(TransferError::ProxyFailed, indirizzoProxy, 502);
         banco.test.prompt.expect(messaggio);
-        banco.test.prompt.expect(erroreServer(u"AGGIORNADB"_s, messaggio));
+        banco.test.prompt.expect(
+            erroreServer(u"AGGIORNADB, tramite il server proxy "_s + indirizzoProxy, messaggio));
 
         banco.richiesta->send("g=A&c=1");
 
@@ -277,6 +285,49 @@ private slots:
         QVERIFY(banco.test.prompt.allShown());
         QVERIFY(banco.test.urlOpener.urls.isEmpty());
         QVERIFY(!QFile::exists(banco.test.path(u"ErrServer.html"_s)));
+    }
+
+    void aRequestThatFailsThroughAProxyNamesItInBothBoxes_data()
+    {
+        QTest::addColumn<TinyProxy::Rule>("regola");
+        QTest::addColumn<FakeServer::Tls>("tls");
+        QTest::addColumn<int>("codice");
+        QTest::newRow("its filter refuses the request (403)")
+            << TinyProxy::Rule::RefuseAll << FakeServer::Tls::None << TransferError::ProxyFailed;
+        QTest::newRow("its filter refuses the tunnel of an https request (403)")
+            << TinyProxy::Rule::RefuseAll << FakeServer::Tls::Trusted << TransferError::ProxyFailed;
+        QTest::newRow("it closes without a reply")
+            << TinyProxy::Rule::Open << FakeServer::Tls::None << TransferError::ClosedWithoutReply;
+    }
+
+    void aRequestThatFailsThroughAProxyNamesItInBothBoxes()
+    {
+        QFETCH(TinyProxy::Rule, regola);
+        QFETCH(FakeServer::Tls, tls);
+        QFETCH(int, codice);
+        TinyProxy proxy(regola);
+        REQUIRE_TINYPROXY(proxy);
+        // The server closes without a word, and so does the proxy that passed the request on.
+        FakeServer server(tls);
+        ScriptedReply chiusa = ScriptedReply::text("oper.tx1");
+        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        server.reply("AGGIORNADB", chiusa);
+        const QString indirizzo = server.url(u"AGGIORNADB"_s);
+        Banco banco(indirizzo, Richieste::scaricoOperatori(), u"AGGIORNADB"_s, proxy.address());
+        const QString tramite = u", tramite il server proxy "_s + proxy.address();
+        // The description of a failing proxy names it already.
+        const QString messaggio =
+            u"Si è verificato un errore in trasmissione, "_s + QString::number(codice) + u" : "_s +
+            (codice == TransferError::ProxyFailed ? transferErrorDescription(codice, proxy.address(), 403)
+                                                  : transferErrorDescription(codice) + tramite);
+        banco.test.prompt.expect(messaggio);
+        banco.test.prompt.expect(erroreServer(kx::percorsoServizio(indirizzo) + tramite, messaggio));
+
+        banco.richiesta->send("g=A&c=1");
+
+        QCOMPARE(banco.richiesta->CodiceRisposta, codice);
+        QVERIFY(!banco.richiesta->evaluate(sempreValido));
+        QVERIFY(banco.test.prompt.allShown());
     }
 
     void reportsATransferErrorTwice_data()

@@ -2,6 +2,7 @@
 #include "FakeServerServices.h"
 #include "FixtureDatabase.h"
 #include "TestContext.h"
+#include "TinyProxy.h"
 #include "WindowTesting.h"
 #include "core/config/IniFile.h"
 #include "core/config/IniKeys.h"
@@ -47,6 +48,12 @@ const QString ConnessioneNonEffettuata =
     u"Per alcuni siti è richiesta la protezione della connessione a 128 bit. \r\n"
     u"Scegliere Informazioni su Internet Explorer dal menu '?' per informazioni sul tipo di protezione "
     u"installato."_s;
+/** The same box when the page failed through the proxy: the proxy named after the first words. */
+QString connessioneNonEffettuata(const QString &tramite)
+{
+    const QString inizio = u"Connessione non effettuata"_s;
+    return inizio + tramite + ConnessioneNonEffettuata.sliced(inizio.size());
+}
 const QString PassiAlternativi =
     u" - Aprire Google Chrome (o Mozilla Firefox se su questo  è correttametne installato il certificato "
     u"digitale),\r\n  - Connettersi all' URL che verrà indicato\r\n  - Copiare il codice temporaneo di "
@@ -510,6 +517,57 @@ private slots:
         QCOMPARE(banco.scarica(), int(QDialog::Rejected));
         QVERIFY(banco.test.prompt.allShown());
         QCOMPARE(banco.test.prompt.shown().first().title, u"Errore di trasmissione"_s);
+        QVERIFY(!banco.esiste(u"CorsiApprovati.tx1"_s));
+    }
+
+    void aLoginPageAndADownloadThatTheProxyRefusesNameIt()
+    {
+        TinyProxy proxy(TinyProxy::Rule::RefuseAll);
+        REQUIRE_TINYPROXY(proxy);
+        Banco banco;
+        const EnvironmentProxy ambiente(proxy.address());
+        const QString tramite = u", tramite il server proxy "_s + proxy.address();
+        banco.test.prompt.expect(connessioneNonEffettuata(tramite));
+        banco.test.prompt.expect(PassiAlternativi, Prompt::Answer::Retry);
+        // The description of a failing proxy names it already.
+        banco.test.prompt.expect(
+            u"Si è verificato un errore in trasmissione, 12165 : "_s +
+            transferErrorDescription(TransferError::ProxyFailed, proxy.address(), 403) +
+            u"\r\nProvare a cambiare le impostazioni del server Proxy tramite il tasto 'Impostazioni'.\r\n"
+            u"Se dovesse continuare a non funzionare, provare ad annullare l'operazione, riavviare "
+            u"l'applicativo richiamandolo dal menù PROGRAMMI di Windows."_s);
+        banco.test.prompt.expect(
+            u"Errore di connessione al server (server: http://127.0.0.1, servizio: corsi/scarico.php"_s +
+            tramite + u"). Si consiglia di riprovare in un secondo momento."_s);
+        QCOMPARE(banco.scaricaConAlternativa([](QDialog &alternativa) {
+            control<QPlainTextEdit>(&alternativa, u"TxtRisposta"_s)
+                ->setPlainText(u"Risposta: OK;"_s + QLatin1StringView(DemoAlbisId) + u";1;A123"_s);
+            press(&alternativa, u"imgConferma"_s);
+        }),
+                 int(QDialog::Rejected));
+        QVERIFY(banco.test.prompt.allShown());
+        QVERIFY(banco.server.requests().isEmpty());
+    }
+
+    void aDownloadThatTheProxyEndsWithoutAReplyNamesIt()
+    {
+        TinyProxy proxy(TinyProxy::Rule::Open);
+        REQUIRE_TINYPROXY(proxy);
+        Banco banco;
+        // The server closes without a word, and so does the proxy that passed the request on.
+        ScriptedReply chiusa = ScriptedReply::text(Corsi);
+        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        banco.server.reply("corsi/scarico.php", chiusa);
+        const EnvironmentProxy ambiente(proxy.address());
+        const QString tramite = u", tramite il server proxy "_s + proxy.address();
+        banco.test.prompt.expect(u"Si è verificato un errore in trasmissione, 12030 : "_s +
+                                 transferErrorDescription(TransferError::ClosedWithoutReply) + tramite);
+        banco.test.prompt.expect(
+            u"Errore di connessione al server (server: http://127.0.0.1, servizio: corsi/scarico.php"_s +
+            tramite + u"). Si consiglia di riprovare in un secondo momento."_s);
+        QCOMPARE(banco.scarica(), int(QDialog::Rejected));
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(banco.richieste("corsi/scarico.php").size(), 1);
         QVERIFY(!banco.esiste(u"CorsiApprovati.tx1"_s));
     }
 

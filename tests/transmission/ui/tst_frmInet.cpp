@@ -209,6 +209,46 @@ private slots:
         QVERIFY(banco.aperta());
     }
 
+    void aRequestThatFailsThroughTheProxyNamesItInBothBoxes_data()
+    {
+        QTest::addColumn<TinyProxy::Rule>("regola");
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<QString>("servizio");
+        QTest::newRow("its filter refuses the version check (403)")
+            << TinyProxy::Rule::RefuseAll << TransferError::ProxyFailed << BancoInvio::PercorsoVersione;
+        QTest::newRow("it closes without a reply to the upload")
+            << TinyProxy::Rule::Open << TransferError::ClosedWithoutReply << QString::fromLatin1(UploadPath);
+    }
+
+    void aRequestThatFailsThroughTheProxyNamesItInBothBoxes()
+    {
+        QFETCH(TinyProxy::Rule, regola);
+        QFETCH(int, codice);
+        QFETCH(QString, servizio);
+        TinyProxy proxy(regola);
+        REQUIRE_TINYPROXY(proxy);
+        BancoInet banco;
+        // The upload server closes without a word, and so does the proxy that passed the request on.
+        ScriptedReply chiusa = ScriptedReply::text("Trasmissione completata con successo");
+        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        banco.server.reply(UploadPath, chiusa);
+        const EnvironmentProxy ambiente(proxy.address());
+        banco.apri();
+        const QString tramite = u", tramite il server proxy "_s + proxy.address();
+        // The description of a failing proxy names it already.
+        banco.test.prompt.expect(u"Si è verificato un errore in trasmissione, "_s + QString::number(codice) +
+                                 u" : "_s + transferErrorDescription(codice, proxy.address(), 403) +
+                                 (codice == TransferError::ProxyFailed ? QString() : tramite));
+        banco.test.prompt.expect(
+            u"Errore di connessione al server (server: http://regione.example, servizio: "_s + servizio +
+            tramite + u"). Si consiglia di riprovare in un secondo momento."_s);
+        banco.invia();
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(banco.test.prompt.shown().last().title, u"Errore di connessione"_s);
+        QCOMPARE(banco.flag(), std::make_pair(false, false));
+        QVERIFY(banco.aperta());
+    }
+
     void anUntrustedUploadServerDeletesTheFileAndCloses()
     {
         BancoInet banco;
