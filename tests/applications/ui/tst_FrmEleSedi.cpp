@@ -4,6 +4,7 @@
 #include "tests/applications/BancoSedi.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -33,7 +34,10 @@ private slots:
         QCOMPARE(w.windowTitle(), u"Elenco Sedi Interessate"_s);
         QCOMPARE(lista(&w)->count(), 2);
         QCOMPARE(lista(&w)->currentRow(), 1);
-        QVERIFY(lista(&w)->font().fixedPitch() || QFontInfo(lista(&w)->font()).fixedPitch());
+        // The columns of the entries line up: every letter as wide as the next. (Some monospaced fonts,
+        // Noto Sans Mono among them, are not marked fixed-pitch by the system.)
+        const QFontMetrics lettere(lista(&w)->font());
+        QCOMPARE(lettere.horizontalAdvance(u"iiii1111"_s), lettere.horizontalAdvance(u"WWWW----"_s));
         QVERIFY(lista(&w)->item(0)->text().startsWith(u"1     - SEDE LEGALE"_s));
     }
 
