@@ -2,7 +2,9 @@
 
 #include "core/services/RoutineError.h"
 
+#include <QStringList>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -33,13 +35,19 @@ struct Figlio
     bool qualified = false;
 };
 
-/** One element open in the description, with the namespaces it declares. */
+/** One element open in the description, with the prefixes it declares. */
 struct Aperto
 {
     QString ns;
     QString nome;
-    QXmlStreamNamespaceDeclarations dichiarazioni;
+    QStringList prefissi;
 };
+
+/** A value that goes into a request header must hold no line end or other control character. */
+bool caratteriDiControllo(const QString &valore)
+{
+    return std::ranges::any_of(valore, [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 /** A top-level declaration of a schema being read: an element or a complexType. */
 struct Dichiarazione
@@ -64,6 +72,8 @@ private:
     QString padre() const { return m_aperti.size() > 1 ? m_aperti[m_aperti.size() - 2].nome : QString(); }
 
     std::vector<Aperto> m_aperti;
+    /** Per prefix, the namespaces declared for it by the open elements, the innermost last. */
+    QHash<QString, QStringList> m_namespaces;
     QString m_targetNamespace;
     QString m_endpoint;
 
@@ -89,20 +99,20 @@ QString LettoreDescrizione::risolvi(const QString &valore) const
     const QStringView locale = QStringView(valore).sliced(duepunti + 1);
     if (prefisso == u"xml")
         return nomeEsteso(NamespaceXml, locale);
-    for (auto aperto = m_aperti.rbegin(); aperto != m_aperti.rend(); ++aperto) {
-        for (const QXmlStreamNamespaceDeclaration &dichiarazione : aperto->dichiarazioni) {
-            if (dichiarazione.prefix() == prefisso)
-                return nomeEsteso(dichiarazione.namespaceUri().toString(), locale);
-        }
-    }
+    if (const QStringList dichiarati = m_namespaces.value(prefisso.toString()); !dichiarati.isEmpty())
+        return nomeEsteso(dichiarati.last(), locale);
     // Without a default namespace a name without prefix has none; an undeclared prefix names nothing.
     return prefisso.isEmpty() ? nomeEsteso(QString(), locale) : QString();
 }
 
 void LettoreDescrizione::inizio(const QXmlStreamReader &reader)
 {
-    m_aperti.push_back(
-        {reader.namespaceUri().toString(), reader.name().toString(), reader.namespaceDeclarations()});
+    QStringList prefissi;
+    for (const QXmlStreamNamespaceDeclaration &dichiarazione : reader.namespaceDeclarations()) {
+        prefissi.append(dichiarazione.prefix().toString());
+        m_namespaces[prefissi.last()].append(dichiarazione.namespaceUri().toString());
+    }
+    m_aperti.push_back({reader.namespaceUri().toString(), reader.name().toString(), prefissi});
     const std::size_t profondita = m_aperti.size();
     const QString &ns = m_aperti.back().ns;
     const QString &nome = m_aperti.back().nome;
@@ -159,6 +169,8 @@ void LettoreDescrizione::fine()
     }
     if (m_aperti.size() == m_profonditaSchema)
         m_profonditaSchema = 0;
+    for (const QString &prefisso : m_aperti.back().prefissi)
+        m_namespaces[prefisso].removeLast();
     m_aperti.pop_back();
 }
 
@@ -176,10 +188,17 @@ DescrizioneServizio LettoreDescrizione::leggi(const QByteArray &xml)
         throw RoutineError(ErrorCode::Unspecified, NonLeggibile + reader.errorString());
     if (m_endpoint.isEmpty())
         throw RoutineError(ErrorCode::Unspecified, NonLeggibile + u"manca l'indirizzo del servizio SOAP"_s);
+    if (caratteriDiControllo(m_endpoint))
+        throw RoutineError(ErrorCode::Unspecified,
+                           NonLeggibile + u"caratteri di controllo nell'indirizzo del servizio SOAP"_s);
 
     DescrizioneServizio descrizione;
     descrizione.endpoint = m_endpoint;
     for (auto it = m_soapAction.cbegin(); it != m_soapAction.cend(); ++it) {
+        if (caratteriDiControllo(it.value()))
+            throw RoutineError(ErrorCode::Unspecified,
+                               NonLeggibile + u"caratteri di controllo nella soapAction dell'operazione "_s +
+                                   it.key());
         // Without an input message the element bears the operation's name.
         const QString elemento = m_elementoMessaggio.value(m_messaggioIngresso.value(it.key()),
                                                            nomeEsteso(m_targetNamespace, it.key()));
