@@ -1,8 +1,10 @@
 // Timings of the service description reader against descriptions whose qualified names stand deep:
-// `nested` wrapper elements, inside the innermost one `references` messages each naming its element
-// by a prefix declared on the root, then the one operation the export calls. The cases: 80,000 nested
-// elements with 80,000 references (8 MB), 40,000 with 40,000 (4 MB, the most a description may weigh)
-// and 4 MB of references without nesting. Under callgrind, --benchmark_filter picks one case.
+// `nested` wrapper elements, each declaring a prefix of its own when `declaring`, inside the innermost
+// one `references` messages each naming its element by a prefix declared on the root, then the one
+// operation the export calls. The cases: 80,000 nested elements with 80,000 references (8 MB), the
+// same with a declaration on every nested element (9 MB), 40,000 with 40,000 (4 MB, the most a
+// description may weigh) and 4 MB of references without nesting. Under callgrind,
+// --benchmark_filter picks one case.
 #include "transmission/DescrizioneServizio.h"
 
 #include <benchmark/benchmark.h>
@@ -14,14 +16,15 @@ using namespace kx;
 
 namespace {
 
-QByteArray descrizione(int nested, int references)
+QByteArray descrizione(int nested, int references, bool declaring)
 {
     QByteArray xml = R"(<?xml version="1.0" encoding="utf-8"?>
 <wsdl:definitions xmlns:wsdl="http://schemas.xmlsoap.org/wsdl/" xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/" xmlns:s="http://www.w3.org/2001/XMLSchema" xmlns:tns="urn:banco" targetNamespace="urn:banco">
 <wsdl:types><s:schema elementFormDefault="qualified" targetNamespace="urn:banco"><s:element name="Operazione"><s:complexType><s:sequence><s:element name="documento" type="s:string"/></s:sequence></s:complexType></s:element></s:schema></wsdl:types>
 )";
     xml += QByteArray("<x:n xmlns:x=\"urn:altro\">").repeated(qMin(nested, 1));
-    xml += QByteArray("<x:n>").repeated(qMax(nested - 1, 0));
+    for (int i = 1; i < nested; ++i)
+        xml += declaring ? "<x:n xmlns:p" + QByteArray::number(i) + "=\"urn:p\">" : QByteArray("<x:n>");
     for (int i = 0; i < references; ++i) {
         const QByteArray n = QByteArray::number(i);
         xml += "<wsdl:message name=\"m" + n + "\"><wsdl:part name=\"p\" element=\"tns:e" + n +
@@ -41,7 +44,7 @@ QByteArray descrizione(int nested, int references)
 
 void leggi(benchmark::State &state)
 {
-    const QByteArray xml = descrizione(int(state.range(0)), int(state.range(1)));
+    const QByteArray xml = descrizione(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     // A reader that misread the description would time something else.
     if (leggiDescrizioneServizio(xml).operazioni.value(u"Operazione"_s).parameter != u"documento") {
         std::fprintf(stderr, "the description was misread\n");
@@ -55,10 +58,11 @@ void leggi(benchmark::State &state)
 } // namespace
 
 BENCHMARK(leggi)
-    ->ArgNames({"annidati", "riferimenti"})
-    ->Args({80000, 80000})
-    ->Args({40000, 40000})
-    ->Args({0, 45000})
+    ->ArgNames({"annidati", "riferimenti", "dichiarazioni"})
+    ->Args({80000, 80000, 0})
+    ->Args({80000, 80000, 1})
+    ->Args({40000, 40000, 0})
+    ->Args({0, 45000, 0})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -65,8 +65,10 @@ public:
     DescrizioneServizio leggi(const QByteArray &xml);
 
 private:
-    void inizio(const QXmlStreamReader &reader);
+    void inizio(QXmlStreamReader &reader);
     void fine();
+    /** The namespace the prefix stands for where the reader is; nullopt when it is not declared. */
+    std::optional<QString> namespaceDi(QStringView prefisso) const;
     /** The attribute's qualified name resolved where it stands; empty when its prefix is not declared. */
     QString risolvi(const QString &valore) const;
     QString padre() const { return m_aperti.size() > 1 ? m_aperti[m_aperti.size() - 2].nome : QString(); }
@@ -92,31 +94,49 @@ private:
     QHash<QString, QString> m_soapAction;
 };
 
+std::optional<QString> LettoreDescrizione::namespaceDi(QStringView prefisso) const
+{
+    if (prefisso == u"xml")
+        return NamespaceXml;
+    if (const QStringList dichiarati = m_namespaces.value(prefisso.toString()); !dichiarati.isEmpty())
+        return dichiarati.last();
+    // Without a default namespace a name without prefix has none.
+    return prefisso.isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
+}
+
 QString LettoreDescrizione::risolvi(const QString &valore) const
 {
     const qsizetype duepunti = valore.indexOf(u':');
     const QStringView prefisso = duepunti < 0 ? QStringView() : QStringView(valore).first(duepunti);
-    const QStringView locale = QStringView(valore).sliced(duepunti + 1);
-    if (prefisso == u"xml")
-        return nomeEsteso(NamespaceXml, locale);
-    if (const QStringList dichiarati = m_namespaces.value(prefisso.toString()); !dichiarati.isEmpty())
-        return nomeEsteso(dichiarati.last(), locale);
-    // Without a default namespace a name without prefix has none; an undeclared prefix names nothing.
-    return prefisso.isEmpty() ? nomeEsteso(QString(), locale) : QString();
+    const std::optional<QString> ns = namespaceDi(prefisso);
+    return ns ? nomeEsteso(*ns, QStringView(valore).sliced(duepunti + 1)) : QString();
 }
 
-void LettoreDescrizione::inizio(const QXmlStreamReader &reader)
+void LettoreDescrizione::inizio(QXmlStreamReader &reader)
 {
+    const QXmlStreamAttributes attributi = reader.attributes();
     QStringList prefissi;
-    for (const QXmlStreamNamespaceDeclaration &dichiarazione : reader.namespaceDeclarations()) {
-        prefissi.append(dichiarazione.prefix().toString());
-        m_namespaces[prefissi.last()].append(dichiarazione.namespaceUri().toString());
+    for (const QXmlStreamAttribute &attributo : attributi) {
+        if (attributo.qualifiedName() == u"xmlns" || attributo.prefix() == u"xmlns") {
+            prefissi.append(attributo.prefix().isEmpty() ? QString() : attributo.name().toString());
+            m_namespaces[prefissi.last()].append(attributo.value().toString());
+        }
     }
-    m_aperti.push_back({reader.namespaceUri().toString(), reader.name().toString(), prefissi});
+    const std::optional<QString> namespaceElemento = namespaceDi(reader.prefix());
+    QStringView nonDichiarato = namespaceElemento ? QStringView() : reader.prefix();
+    for (const QXmlStreamAttribute &attributo : attributi) {
+        const QStringView prefisso = attributo.prefix();
+        if (!prefisso.isEmpty() && prefisso != u"xmlns" && !namespaceDi(prefisso))
+            nonDichiarato = prefisso;
+    }
+    if (!nonDichiarato.isEmpty()) {
+        reader.raiseError(u"prefisso "_s + nonDichiarato + u" non dichiarato"_s);
+        return;
+    }
+    m_aperti.push_back({*namespaceElemento, reader.name().toString(), prefissi});
     const std::size_t profondita = m_aperti.size();
     const QString &ns = m_aperti.back().ns;
     const QString &nome = m_aperti.back().nome;
-    const QXmlStreamAttributes attributi = reader.attributes();
     const auto valore = [&attributi](const char *attributo) {
         return attributi.value(QLatin1StringView(attributo)).toString();
     };
@@ -177,6 +197,9 @@ void LettoreDescrizione::fine()
 DescrizioneServizio LettoreDescrizione::leggi(const QByteArray &xml)
 {
     QXmlStreamReader reader(xml);
+    // The reader's own lookup walks every declaration in scope for each name: the prefixes are
+    // resolved here instead.
+    reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement)

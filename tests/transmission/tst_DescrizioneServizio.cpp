@@ -97,6 +97,37 @@ private slots:
         QCOMPARE(operazione.parameter, parameter);
     }
 
+    void aDescriptionItCannotReadIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("scritto");
+        QTest::addColumn<QByteArray>("alterato");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("not XML") << QByteArray("</wsdl:definitions>") << QByteArray()
+                                 << u"Premature end of document."_s;
+        QTest::newRow("an element's prefix not declared")
+            << QByteArray("<wsdl:types>") << QByteArray("<wsdl:types><x:nota/>")
+            << u"prefisso x non dichiarato"_s;
+        QTest::newRow("an attribute's prefix not declared")
+            << QByteArray("<wsdl:types>") << QByteArray("<wsdl:types x:nota=\"1\">")
+            << u"prefisso x non dichiarato"_s;
+        QTest::newRow("no SOAP address") << QByteArray("<soap:address location=\"%LOCATION%\"/>")
+                                         << QByteArray() << u"manca l'indirizzo del servizio SOAP"_s;
+    }
+    void aDescriptionItCannotReadIsRefused()
+    {
+        QFETCH(QByteArray, scritto);
+        QFETCH(QByteArray, alterato);
+        QFETCH(QString, motivo);
+        QByteArray testo = descrizione(u"tipo-interno.wsdl"_s);
+        QCOMPARE(testo.count(scritto), 1);
+        testo.replace(scritto, alterato).replace("%LOCATION%", Endpoint.toUtf8());
+
+        const RoutineError errore = errorOf([&] { leggiDescrizioneServizio(testo); });
+
+        QCOMPARE(errore.number(), ErrorCode::Unspecified);
+        QCOMPARE(errore.description(), u"Descrizione del servizio non leggibile: "_s + motivo);
+    }
+
     void anExportToAServiceDescribedAsAToolkitWritesItSucceeds_data()
     {
         QTest::addColumn<QString>("file");
