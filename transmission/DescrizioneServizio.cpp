@@ -2,7 +2,9 @@
 
 #include "core/services/RoutineError.h"
 
+#include <QStringList>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -33,13 +35,19 @@ struct Figlio
     bool qualified = false;
 };
 
-/** One element open in the description, with the namespaces it declares. */
+/** One element open in the description, with the prefixes it declares. */
 struct Aperto
 {
     QString ns;
     QString nome;
-    QXmlStreamNamespaceDeclarations dichiarazioni;
+    QStringList prefissi;
 };
+
+/** A value that goes into a request header must hold no line end or other control character. */
+bool caratteriDiControllo(const QString &valore)
+{
+    return std::ranges::any_of(valore, [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 /** A top-level declaration of a schema being read: an element or a complexType. */
 struct Dichiarazione
@@ -57,13 +65,17 @@ public:
     DescrizioneServizio leggi(const QByteArray &xml);
 
 private:
-    void inizio(const QXmlStreamReader &reader);
+    void inizio(QXmlStreamReader &reader);
     void fine();
+    /** The namespace the prefix stands for where the reader is; nullopt when it is not declared. */
+    std::optional<QString> namespaceDi(QStringView prefisso) const;
     /** The attribute's qualified name resolved where it stands; empty when its prefix is not declared. */
     QString risolvi(const QString &valore) const;
     QString padre() const { return m_aperti.size() > 1 ? m_aperti[m_aperti.size() - 2].nome : QString(); }
 
     std::vector<Aperto> m_aperti;
+    /** Per prefix, the namespaces declared for it by the open elements, the innermost last. */
+    QHash<QString, QStringList> m_namespaces;
     QString m_targetNamespace;
     QString m_endpoint;
 
@@ -82,31 +94,49 @@ private:
     QHash<QString, QString> m_soapAction;
 };
 
+std::optional<QString> LettoreDescrizione::namespaceDi(QStringView prefisso) const
+{
+    if (prefisso == u"xml")
+        return NamespaceXml;
+    if (const QStringList dichiarati = m_namespaces.value(prefisso.toString()); !dichiarati.isEmpty())
+        return dichiarati.last();
+    // Without a default namespace a name without prefix has none.
+    return prefisso.isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
+}
+
 QString LettoreDescrizione::risolvi(const QString &valore) const
 {
     const qsizetype duepunti = valore.indexOf(u':');
     const QStringView prefisso = duepunti < 0 ? QStringView() : QStringView(valore).first(duepunti);
-    const QStringView locale = QStringView(valore).sliced(duepunti + 1);
-    if (prefisso == u"xml")
-        return nomeEsteso(NamespaceXml, locale);
-    for (auto aperto = m_aperti.rbegin(); aperto != m_aperti.rend(); ++aperto) {
-        for (const QXmlStreamNamespaceDeclaration &dichiarazione : aperto->dichiarazioni) {
-            if (dichiarazione.prefix() == prefisso)
-                return nomeEsteso(dichiarazione.namespaceUri().toString(), locale);
-        }
-    }
-    // Without a default namespace a name without prefix has none; an undeclared prefix names nothing.
-    return prefisso.isEmpty() ? nomeEsteso(QString(), locale) : QString();
+    const std::optional<QString> ns = namespaceDi(prefisso);
+    return ns ? nomeEsteso(*ns, QStringView(valore).sliced(duepunti + 1)) : QString();
 }
 
-void LettoreDescrizione::inizio(const QXmlStreamReader &reader)
+void LettoreDescrizione::inizio(QXmlStreamReader &reader)
 {
-    m_aperti.push_back(
-        {reader.namespaceUri().toString(), reader.name().toString(), reader.namespaceDeclarations()});
+    const QXmlStreamAttributes attributi = reader.attributes();
+    QStringList prefissi;
+    for (const QXmlStreamAttribute &attributo : attributi) {
+        if (attributo.qualifiedName() == u"xmlns" || attributo.prefix() == u"xmlns") {
+            prefissi.append(attributo.prefix().isEmpty() ? QString() : attributo.name().toString());
+            m_namespaces[prefissi.last()].append(attributo.value().toString());
+        }
+    }
+    const std::optional<QString> namespaceElemento = namespaceDi(reader.prefix());
+    QStringView nonDichiarato = namespaceElemento ? QStringView() : reader.prefix();
+    for (const QXmlStreamAttribute &attributo : attributi) {
+        const QStringView prefisso = attributo.prefix();
+        if (!prefisso.isEmpty() && prefisso != u"xmlns" && !namespaceDi(prefisso))
+            nonDichiarato = prefisso;
+    }
+    if (!nonDichiarato.isEmpty()) {
+        reader.raiseError(u"prefisso "_s + nonDichiarato + u" non dichiarato"_s);
+        return;
+    }
+    m_aperti.push_back({*namespaceElemento, reader.name().toString(), prefissi});
     const std::size_t profondita = m_aperti.size();
     const QString &ns = m_aperti.back().ns;
     const QString &nome = m_aperti.back().nome;
-    const QXmlStreamAttributes attributi = reader.attributes();
     const auto valore = [&attributi](const char *attributo) {
         return attributi.value(QLatin1StringView(attributo)).toString();
     };
@@ -159,12 +189,17 @@ void LettoreDescrizione::fine()
     }
     if (m_aperti.size() == m_profonditaSchema)
         m_profonditaSchema = 0;
+    for (const QString &prefisso : m_aperti.back().prefissi)
+        m_namespaces[prefisso].removeLast();
     m_aperti.pop_back();
 }
 
 DescrizioneServizio LettoreDescrizione::leggi(const QByteArray &xml)
 {
     QXmlStreamReader reader(xml);
+    // The reader's own lookup walks every declaration in scope for each name: the prefixes are
+    // resolved here instead.
+    reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement)
@@ -176,10 +211,17 @@ DescrizioneServizio LettoreDescrizione::leggi(const QByteArray &xml)
         throw RoutineError(ErrorCode::Unspecified, NonLeggibile + reader.errorString());
     if (m_endpoint.isEmpty())
         throw RoutineError(ErrorCode::Unspecified, NonLeggibile + u"manca l'indirizzo del servizio SOAP"_s);
+    if (caratteriDiControllo(m_endpoint))
+        throw RoutineError(ErrorCode::Unspecified,
+                           NonLeggibile + u"caratteri di controllo nell'indirizzo del servizio SOAP"_s);
 
     DescrizioneServizio descrizione;
     descrizione.endpoint = m_endpoint;
     for (auto it = m_soapAction.cbegin(); it != m_soapAction.cend(); ++it) {
+        if (caratteriDiControllo(it.value()))
+            throw RoutineError(ErrorCode::Unspecified,
+                               NonLeggibile + u"caratteri di controllo nella soapAction dell'operazione "_s +
+                                   it.key());
         // Without an input message the element bears the operation's name.
         const QString elemento = m_elementoMessaggio.value(m_messaggioIngresso.value(it.key()),
                                                            nomeEsteso(m_targetNamespace, it.key()));

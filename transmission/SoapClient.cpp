@@ -209,6 +209,10 @@ void SoapClient::initialise(const QString &descriptionUrl)
     const auto [status, body] = transfer(descriptionUrl, nullptr, {});
     if (status != 200)
         fallisce(u"Descrizione del servizio non disponibile (stato HTTP "_s + QString::number(status) + u')');
+    // Past the memory limit the transfer keeps the reply in a file and leaves the body empty.
+    if (body.isEmpty() && !m_http->readChunk().isEmpty())
+        fallisce(u"Descrizione del servizio troppo grande (oltre "_s +
+                 QString::number(m_base.memoryReplyBytes / (1024 * 1024)) + u" MB)"_s);
     DescrizioneServizio descrizione = leggiDescrizioneServizio(body);
     m_endpoint = descrizione.endpoint;
     m_operations = std::move(descrizione.operazioni);

@@ -32,7 +32,8 @@ public:
 
     /**
      * Reads the description at `descriptionUrl` ("...?WSDL"): the endpoint, the target namespace and,
-     * per operation, its soapAction and its parameter's element.
+     * per operation, its soapAction and its parameter's element. A description longer than the
+     * transfer keeps in memory (memoryReplyBytes) is refused as too large.
      */
     void initialise(const QString &descriptionUrl);
 

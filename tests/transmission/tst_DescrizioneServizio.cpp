@@ -15,6 +15,7 @@ namespace {
 
 const QString Registro = u"http://tempuri.org/"_s;
 const QString Endpoint = u"http://registro.example/percorsi.asmx"_s;
+const QString Successo = u"Operazione eseguita correttamente."_s;
 
 /** A description of tests/data/transmission/descrizioni, "%LOCATION%" still in it. */
 QByteArray descrizione(const QString &nome)
@@ -24,6 +25,33 @@ QByteArray descrizione(const QString &nome)
         qFatal("description fixture missing");
     return file.readAll();
 }
+
+/** The export pointed at the registry on a fake server. */
+struct BancoDescrizione : BancoZelto
+{
+    FakeServer server;
+    std::shared_ptr<FakeCourseRegistry> registro = installCourseRegistry(server);
+
+    BancoDescrizione()
+    {
+        withoutEnvironmentProxies();
+        test.context().trasmissione().ServizioVordan = server.url(QString::fromLatin1(CourseRegistryPath));
+    }
+
+    qint32 esporta()
+    {
+        return InviaPercorsiVordan(test.context(), {}, {}, [](int) {});
+    }
+
+    /** The export stopped at the description: it was fetched and nothing else was sent. */
+    void soloLaDescrizioneRichiesta() const
+    {
+        const QList<RecordedRequest> richieste = server.requests();
+        QCOMPARE(richieste.size(), 1);
+        QCOMPARE(richieste.first().method(), "GET");
+        QCOMPARE(registro->calls(), 0);
+    }
+};
 
 } // namespace
 
@@ -69,6 +97,37 @@ private slots:
         QCOMPARE(operazione.parameter, parameter);
     }
 
+    void aDescriptionItCannotReadIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("scritto");
+        QTest::addColumn<QByteArray>("alterato");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("not XML") << QByteArray("</wsdl:definitions>") << QByteArray()
+                                 << u"Premature end of document."_s;
+        QTest::newRow("an element's prefix not declared")
+            << QByteArray("<wsdl:types>") << QByteArray("<wsdl:types><x:nota/>")
+            << u"prefisso x non dichiarato"_s;
+        QTest::newRow("an attribute's prefix not declared")
+            << QByteArray("<wsdl:types>") << QByteArray("<wsdl:types x:nota=\"1\">")
+            << u"prefisso x non dichiarato"_s;
+        QTest::newRow("no SOAP address") << QByteArray("<soap:address location=\"%LOCATION%\"/>")
+                                         << QByteArray() << u"manca l'indirizzo del servizio SOAP"_s;
+    }
+    void aDescriptionItCannotReadIsRefused()
+    {
+        QFETCH(QByteArray, scritto);
+        QFETCH(QByteArray, alterato);
+        QFETCH(QString, motivo);
+        QByteArray testo = descrizione(u"tipo-interno.wsdl"_s);
+        QCOMPARE(testo.count(scritto), 1);
+        testo.replace(scritto, alterato).replace("%LOCATION%", Endpoint.toUtf8());
+
+        const RoutineError errore = errorOf([&] { leggiDescrizioneServizio(testo); });
+
+        QCOMPARE(errore.number(), ErrorCode::Unspecified);
+        QCOMPARE(errore.description(), u"Descrizione del servizio non leggibile: "_s + motivo);
+    }
+
     void anExportToAServiceDescribedAsAToolkitWritesItSucceeds_data()
     {
         QTest::addColumn<QString>("file");
@@ -80,21 +139,84 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, parameterNamespace);
-        BancoZelto banco;
-        withoutEnvironmentProxies();
-        FakeServer server;
-        const std::shared_ptr<FakeCourseRegistry> registro = installCourseRegistry(server);
-        registro->describeAs(descrizione(file), parameterNamespace);
-        banco.test.context().trasmissione().ServizioVordan =
-            server.url(QString::fromLatin1(CourseRegistryPath));
+        BancoDescrizione banco;
+        banco.registro->describeAs(descrizione(file), parameterNamespace);
 
-        banco.test.prompt.expect(u"Operazione eseguita correttamente."_s);
-        QCOMPARE(InviaPercorsiVordan(banco.test.context(), {}, {}, [](int) {}), 0);
+        banco.test.prompt.expect(Successo);
+        QCOMPARE(banco.esporta(), 0);
 
         QVERIFY(banco.test.prompt.allShown());
-        QCOMPARE(registro->documents(), (QStringList{BancoZelto::golden(u"corso-A00123005.xml"_s),
-                                                     BancoZelto::golden(u"corso-A00123007.xml"_s),
-                                                     BancoZelto::golden(u"corso-A001231234.xml"_s)}));
+        QCOMPARE(banco.registro->documents(), (QStringList{BancoZelto::golden(u"corso-A00123005.xml"_s),
+                                                           BancoZelto::golden(u"corso-A00123007.xml"_s),
+                                                           BancoZelto::golden(u"corso-A001231234.xml"_s)}));
+    }
+
+    void aControlCharacterInAHeaderValueMakesTheDescriptionUnusable_data()
+    {
+        QTest::addColumn<QByteArray>("scritto");
+        QTest::addColumn<QByteArray>("alterato");
+        QTest::addColumn<QString>("messaggio");
+        const QByteArray azione = "soapAction=\"http://tempuri.org/AggiornaPercorsiVordan\"";
+        const QString nellaAzione = u"Descrizione del servizio non leggibile: caratteri di controllo nella "
+                                    u"soapAction dell'operazione AggiornaPercorsiVordan"_s;
+        QTest::newRow("soapAction with CR LF and a header after it")
+            << azione << QByteArray("soapAction=\"urn:a&#13;&#10;X-Iniettata: 1\"") << nellaAzione;
+        QTest::newRow("soapAction with a lone LF")
+            << azione << QByteArray("soapAction=\"urn:a&#10;X-Iniettata: 1\"") << nellaAzione;
+        QTest::newRow("soapAction with a tab")
+            << azione << QByteArray("soapAction=\"urn:a&#9;b\"") << nellaAzione;
+        QTest::newRow("address with CR LF and a header after it")
+            << QByteArray("location=\"%LOCATION%\"")
+            << QByteArray("location=\"%LOCATION%&#13;&#10;X-Iniettata: 1\"")
+            << u"Descrizione del servizio non leggibile: caratteri di controllo nell'indirizzo del servizio SOAP"_s;
+    }
+    void aControlCharacterInAHeaderValueMakesTheDescriptionUnusable()
+    {
+        QFETCH(QByteArray, scritto);
+        QFETCH(QByteArray, alterato);
+        QFETCH(QString, messaggio);
+        BancoDescrizione banco;
+        QByteArray testo = descrizione(u"tipo-interno.wsdl"_s);
+        QCOMPARE(testo.count(scritto), 1);
+        banco.registro->describeAs(testo.replace(scritto, alterato), Registro);
+
+        banco.test.prompt.expect(messaggio);
+        QCOMPARE(banco.esporta(), ErrorCode::Unspecified);
+
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(banco.test.prompt.shown().first().icon, Prompt::Icon::Critical);
+        banco.soloLaDescrizioneRichiesta();
+    }
+
+    void aDescriptionPastTheReplyLimitIsToldTooLarge_data()
+    {
+        QTest::addColumn<qsizetype>("oltre");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("at the limit") << qsizetype(0) << Successo;
+        QTest::newRow("one byte past it")
+            << qsizetype(1) << u"Descrizione del servizio troppo grande (oltre 4 MB)"_s;
+    }
+    void aDescriptionPastTheReplyLimitIsToldTooLarge()
+    {
+        QFETCH(qsizetype, oltre);
+        QFETCH(QString, messaggio);
+        constexpr qsizetype Limite = 4 * 1024 * 1024;
+        BancoDescrizione banco;
+        QByteArray testo =
+            descrizione(u"tipo-interno.wsdl"_s)
+                .replace("%LOCATION%", banco.test.context().trasmissione().ServizioVordan.toUtf8());
+        // Blanks after the root element, which a reader skips, bring it to its length.
+        testo += QByteArray(Limite + oltre - testo.size(), ' ');
+        banco.registro->describeAs(testo, Registro);
+
+        banco.test.prompt.expect(messaggio);
+        QCOMPARE(banco.esporta(), oltre == 0 ? 0 : ErrorCode::Unspecified);
+
+        QVERIFY(banco.test.prompt.allShown());
+        if (oltre == 0)
+            QCOMPARE(banco.registro->calls(), 3);
+        else
+            banco.soloLaDescrizioneRichiesta();
     }
 };
 
