@@ -49,6 +49,26 @@ bool caratteriDiControllo(const QString &valore)
     return std::ranges::any_of(valore, [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+/**
+ * Whether the text can stand as it is for a local name in the request's body: a letter or "_", then
+ * letters, digits, marks, ".", "-" or "_".
+ */
+bool nomeXml(const QString &nome)
+{
+    const auto nelNome = [](QChar c) {
+        return c.isLetterOrNumber() || c.isMark() || c == u'.' || c == u'-' || c == u'_';
+    };
+    return !nome.isEmpty() && (nome.front().isLetter() || nome.front() == u'_') &&
+           std::ranges::all_of(nome, nelNome);
+}
+
+/** Whether the text can stand as it is between the quotes of the request's xmlns attribute. */
+bool valoreAttributoXml(const QString &valore)
+{
+    return !caratteriDiControllo(valore) && !valore.contains(u'"') && !valore.contains(u'<') &&
+           !valore.contains(u'&');
+}
+
 /** A top-level declaration of a schema being read: an element or a complexType. */
 struct Dichiarazione
 {
@@ -236,6 +256,12 @@ DescrizioneServizio LettoreDescrizione::leggi(const QByteArray &xml)
         }
         operazione.qualified = figlio.qualified;
         operazione.parameter = figlio.nome;
+        // The request is written from these: a name that is no name would change what it says.
+        if (!nomeXml(operazione.element) || !valoreAttributoXml(operazione.elementNamespace) ||
+            (!operazione.parameter.isEmpty() && !nomeXml(operazione.parameter)))
+            throw RoutineError(ErrorCode::Unspecified,
+                               NonLeggibile + u"nomi non utilizzabili nella richiesta dell'operazione "_s +
+                                   it.key());
         descrizione.operazioni.insert(it.key(), operazione);
     }
     return descrizione;

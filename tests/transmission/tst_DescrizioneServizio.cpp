@@ -110,6 +110,12 @@ private slots:
         QTest::newRow("an attribute's prefix not declared")
             << QByteArray("<wsdl:types>") << QByteArray("<wsdl:types x:nota=\"1\">")
             << u"prefisso x non dichiarato"_s;
+        QTest::newRow("a parameter's name that would write markup")
+            << QByteArray("name=\"documento\"") << QByteArray("name=\"documento&gt;&lt;altro/\"")
+            << u"nomi non utilizzabili nella richiesta dell'operazione AggiornaPercorsiVordan"_s;
+        QTest::newRow("a namespace that would close its attribute")
+            << QByteArray("http://tempuri.org/") << QByteArray("urn:registro&quot; altro=&quot;1")
+            << u"nomi non utilizzabili nella richiesta dell'operazione AggiornaPercorsiVordan"_s;
         QTest::newRow("no SOAP address") << QByteArray("<soap:address location=\"%LOCATION%\"/>")
                                          << QByteArray() << u"manca l'indirizzo del servizio SOAP"_s;
     }
@@ -119,7 +125,7 @@ private slots:
         QFETCH(QByteArray, alterato);
         QFETCH(QString, motivo);
         QByteArray testo = descrizione(u"tipo-interno.wsdl"_s);
-        QCOMPARE(testo.count(scritto), 1);
+        QVERIFY(testo.contains(scritto));
         testo.replace(scritto, alterato).replace("%LOCATION%", Endpoint.toUtf8());
 
         const RoutineError errore = errorOf([&] { leggiDescrizioneServizio(testo); });
