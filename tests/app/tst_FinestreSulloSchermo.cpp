@@ -49,9 +49,11 @@
 #include "transmission/ui/frmInet.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextEdit>
 #include <functional>
 #include <map>
 #include <memory>
@@ -198,6 +200,35 @@ private slots:
                  qPrintable(u"%1 is %2 px tall"_s.arg(finestra).arg(w->height())));
         QVERIFY2(w->width() <= schermo.width(),
                  qPrintable(u"%1 is %2 px wide"_s.arg(finestra).arg(w->width())));
+        w->hide();
+    }
+
+    void tabLeavesEveryMultiLineBox_data() { everyWindowFitsTheScreen_data(); }
+    void tabLeavesEveryMultiLineBox()
+    {
+        QFETCH(QString, finestra);
+        Banco banco;
+        std::unique_ptr<QWidget> w = finestre().at(finestra)(banco);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        // Both kinds of multi-line box hold their text in the same property.
+        QList<QWidget *> caselle;
+        for (QPlainTextEdit *casella : w->findChildren<QPlainTextEdit *>())
+            caselle.append(casella);
+        for (QTextEdit *casella : w->findChildren<QTextEdit *>())
+            caselle.append(casella);
+        for (QWidget *casella : std::as_const(caselle)) {
+            if (!casella->isVisible())
+                continue;
+            casella->setFocus();
+            QCOMPARE(QApplication::focusWidget(), casella);
+            const QString testo = casella->property("plainText").toString();
+            QTest::keyClick(casella, Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != casella, qPrintable(casella->objectName()));
+            QCOMPARE(casella->property("plainText").toString(), testo);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), casella);
+        }
         w->hide();
     }
 };
