@@ -14,6 +14,7 @@
 #include "core/state/ServiziStampa.h"
 #include "core/state/Trasmissione.h"
 #include "core/ui/Avvio.h"
+#include "core/ui/FramesOnPixels.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/SystemServices.h"
 #include "courses/ui/Riass.h"
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(versioneProgramma());
     usaItaliano(app);
     keepWindowsOnScreen(app);
+    keepFramesOnWholePixels(app);
 
     Connection *corsiDB = nullptr;
     SystemServices services(QApplication::arguments().mid(1), [&corsiDB] {

@@ -1,6 +1,7 @@
 // The demo regional server: the fake server of the tests with the regional services, on fixed
 // loopback ports, HTTP and HTTPS (the test authority's certificate).
 //   demo-server [--numeri <file>] [http port] [https port]
+// Any other argument gets the usage line and exit code 2, and no port is opened.
 // With --numeri the new application numbers go on, run after run, from the last one the file keeps.
 
 #include "FakeServer.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -20,8 +22,19 @@ int main(int argc, char *argv[])
         numberFile = arguments[at + 1];
         arguments.remove(at, 2);
     }
+    // What is left are the ports; anything else, an option among them, is refused before a port opens.
+    QList<quint16> ports;
+    for (const QString &argument : std::as_const(arguments)) {
+        bool number = false;
+        const uint value = argument.toUInt(&number);
+        if (!number || value == 0 || value > 65535 || ports.size() == 2) {
+            std::fprintf(stderr, "uso: demo-server [--numeri <file>] [porta http] [porta https]\n");
+            return 2;
+        }
+        ports.append(quint16(value));
+    }
     const auto port = [&](int index, quint16 fallback) {
-        return arguments.size() > index ? quint16(arguments[index].toUInt()) : fallback;
+        return ports.size() > index ? ports[index] : fallback;
     };
     QTextStream err(stderr);
     const auto server = [&](FakeServer::Tls tls, quint16 chosen) -> std::unique_ptr<FakeServer> {

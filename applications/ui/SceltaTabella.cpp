@@ -12,11 +12,14 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -32,16 +35,12 @@ void puntatoreNormale()
         QGuiApplication::restoreOverrideCursor();
 }
 
-/**
- * The recordset's rows as they are, with the alignment of each column's cells; the searched name,
- * which may be cut, has its whole text as a tooltip.
- */
+/** The recordset's rows as they are, with the alignment of each column's cells. */
 class ModelloAllineato : public QIdentityProxyModel
 {
 public:
-    ModelloAllineato(QAbstractItemModel *modello, const QList<Qt::Alignment> &allineamenti, int cercata,
-                     QObject *parent)
-        : QIdentityProxyModel(parent), m_allineamenti(allineamenti), m_cercata(cercata)
+    ModelloAllineato(QAbstractItemModel *modello, const QList<Qt::Alignment> &allineamenti, QObject *parent)
+        : QIdentityProxyModel(parent), m_allineamenti(allineamenti)
     {
         setSourceModel(modello);
     }
@@ -50,14 +49,31 @@ public:
     {
         if (role == Qt::TextAlignmentRole && index.column() < m_allineamenti.size())
             return QVariant::fromValue(m_allineamenti.at(index.column()) | Qt::AlignVCenter);
-        if (role == Qt::ToolTipRole && index.column() == m_cercata)
-            return QIdentityProxyModel::data(index, Qt::DisplayRole);
         return QIdentityProxyModel::data(index, role);
     }
 
 private:
     const QList<Qt::Alignment> &m_allineamenti;
-    int m_cercata;
+};
+
+/** Draws the cells as usual; a cell too narrow for its text has the whole text as its tooltip. */
+class TestoInteroDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        // The rows are one line high: a text that would wrap is cut as well.
+        QStyleOptionViewItem inRiga = option;
+        inRiga.features &= ~QStyleOptionViewItem::WrapText;
+        if (event->type() == QEvent::ToolTip && sizeHint(inRiga, index).width() > option.rect.width()) {
+            QToolTip::showText(event->globalPos(), index.data().toString(), view, option.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
 };
 
 /**
@@ -102,8 +118,9 @@ SceltaTabella::SceltaTabella(Context &context, QDialog &finestra, const Controll
     QTableView *griglia = m_controlli.griglia;
     const int cercata = m_testi.campi.indexOf(m_testi.campoRicerca);
     m_modello = new RecordsetModel(recordset(), m_context.prompt, m_testi.campi, m_testi.intestazioni, this);
-    m_griglia = new ModelloAllineato(m_modello, m_testi.allineamenti, cercata, this);
+    m_griglia = new ModelloAllineato(m_modello, m_testi.allineamenti, this);
     griglia->setModel(m_griglia);
+    griglia->setItemDelegate(new TestoInteroDelegate(griglia));
     impostaGriglia(*griglia);
     impostaColonne(*griglia, m_testi.larghezze);
     // The searched name takes what the other columns leave.

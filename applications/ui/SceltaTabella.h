@@ -34,7 +34,8 @@ struct TestiScelta
     QStringList intestazioni;
     /**
      * Column widths in twips, at least the longest word of the heading, which wraps at its blanks; 0
-     * hides the column. The searched column takes the width the others leave, its tooltip its text.
+     * hides the column. The searched column takes the width the others leave; a cut cell's tooltip is
+     * its whole text.
      */
     QList<int> larghezze;
     /** The cells' alignment by column; the columns beyond the list keep the grid's own. */

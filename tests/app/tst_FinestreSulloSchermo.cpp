@@ -15,6 +15,7 @@
 #include "core/state/Context.h"
 #include "core/state/CourseEditorState.h"
 #include "core/ui/Avvio.h"
+#include "core/ui/FramesOnPixels.h"
 #include "core/ui/FrmProxy.h"
 #include "core/ui/Frm_Impostazioni.h"
 #include "core/ui/MDI_Main.h"
@@ -49,9 +50,15 @@
 #include "transmission/ui/frmInet.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextEdit>
+#include <QtMath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -172,6 +179,68 @@ const std::map<QString, Fabbrica> &finestre()
     return tutte;
 }
 
+/** The window as a screen of that scale shows it. */
+QImage disegnata(QWidget &finestra, qreal scala)
+{
+    QImage immagine(finestra.size() * scala, QImage::Format_ARGB32_Premultiplied);
+    immagine.setDevicePixelRatio(scala);
+    immagine.fill(Qt::transparent);
+    finestra.render(&immagine);
+    return immagine;
+}
+
+/** The whole screen pixels a logical rectangle covers at that scale, less any it only touches. */
+QRect pixelInteri(const QRect &logico, qreal scala)
+{
+    const QRectF esatto(QPointF(logico.topLeft()) * scala, QSizeF(logico.size()) * scala);
+    return QRect(QPoint(qCeil(esatto.left()), qCeil(esatto.top())),
+                 QPoint(qCeil(esatto.right()) - 1, qCeil(esatto.bottom()) - 1));
+}
+
+/** One side of a frame: half-way along its outermost line, and the way out of the frame from there. */
+struct Lato
+{
+    QString nome;
+    std::function<QPoint(const QRect &)> punto;
+    QPoint fuori;
+};
+
+const QList<Lato> &lati()
+{
+    static const QList<Lato> tutti{
+        {u"left"_s, [](const QRect &r) { return QPoint(r.left(), r.center().y()); }, {-1, 0}},
+        {u"top"_s, [](const QRect &r) { return QPoint(r.center().x(), r.top()); }, {0, -1}},
+        {u"right"_s, [](const QRect &r) { return QPoint(r.right(), r.center().y()); }, {1, 0}},
+        {u"bottom"_s, [](const QRect &r) { return QPoint(r.center().x(), r.bottom()); }, {0, 1}},
+    };
+    return tutti;
+}
+
+/**
+ * Whether the side shows a line on its outermost pixel or the one within it, which a line a pixel and a
+ * half wide may cover as well: a pixel that stands out from the one beyond the frame and from the one
+ * three pixels within. A missing line shows what is beyond, or what is within.
+ */
+bool lineaVisibile(const QImage &immagine, const QRect &pixel, const Lato &lato)
+{
+    const auto diversi = [&immagine](QPoint a, QPoint b) {
+        if (!immagine.valid(a) || !immagine.valid(b))
+            return true;
+        const QColor x = immagine.pixelColor(a);
+        const QColor y = immagine.pixelColor(b);
+        // More than the shading of a background picture from one pixel to the next.
+        return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue()) >
+               24;
+    };
+    const QPoint esterno = lato.punto(pixel);
+    const QPoint oltre = esterno + lato.fuori;
+    const QPoint dentro = esterno - 3 * lato.fuori;
+    for (const QPoint linea : {esterno, esterno - lato.fuori})
+        if (diversi(linea, oltre) && diversi(linea, dentro))
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TestFinestreSulloSchermo : public QObject
@@ -179,6 +248,8 @@ class TestFinestreSulloSchermo : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { keepFramesOnWholePixels(*qApp); }
+
     void everyWindowFitsTheScreen_data()
     {
         QTest::addColumn<QString>("finestra");
@@ -198,6 +269,74 @@ private slots:
                  qPrintable(u"%1 is %2 px tall"_s.arg(finestra).arg(w->height())));
         QVERIFY2(w->width() <= schermo.width(),
                  qPrintable(u"%1 is %2 px wide"_s.arg(finestra).arg(w->width())));
+        w->hide();
+    }
+
+    void everyFrameShowsItsFourSides_data() { everyWindowFitsTheScreen_data(); }
+    void everyFrameShowsItsFourSides()
+    {
+        QFETCH(QString, finestra);
+        Banco banco;
+        std::unique_ptr<QWidget> w = finestre().at(finestra)(banco);
+        w->show();
+        // The lines the frames show at 100 %, looked for on this screen.
+        const QImage intera = disegnata(*w, 1);
+        const qreal scala = w->devicePixelRatioF();
+        const QImage schermo = disegnata(*w, scala);
+        QStringList mancanti;
+        int cornici = 0;
+        int latiVisti = 0;
+        for (const QWidget *cornice : w->findChildren<QWidget *>()) {
+            const auto *riquadro = qobject_cast<const QFrame *>(cornice);
+            const auto *casella = qobject_cast<const QLineEdit *>(cornice);
+            const bool incorniciata =
+                (riquadro && riquadro->frameWidth() > 0) || (casella && casella->hasFrame());
+            // A frame scrolled partly out of sight is left out.
+            if (!incorniciata || !cornice->isVisible() ||
+                cornice->visibleRegion().boundingRect() != cornice->rect())
+                continue;
+            ++cornici;
+            const QRect logico(cornice->mapTo(w.get(), QPoint()), cornice->size());
+            for (const Lato &lato : lati()) {
+                if (!lineaVisibile(intera, logico, lato))
+                    continue;
+                ++latiVisti;
+                if (!lineaVisibile(schermo, pixelInteri(logico, scala), lato))
+                    mancanti.append(u"%1 %2"_s.arg(cornice->objectName(), lato.nome));
+            }
+        }
+        // Frames are seen at 100 %, or the check would pass on anything.
+        QVERIFY(cornici == 0 || latiVisti > 0);
+        QVERIFY2(mancanti.isEmpty(), qPrintable(mancanti.join(u", "_s)));
+        w->hide();
+    }
+
+    void tabLeavesEveryMultiLineBox_data() { everyWindowFitsTheScreen_data(); }
+    void tabLeavesEveryMultiLineBox()
+    {
+        QFETCH(QString, finestra);
+        Banco banco;
+        std::unique_ptr<QWidget> w = finestre().at(finestra)(banco);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        // Both kinds of multi-line box hold their text in the same property.
+        QList<QWidget *> caselle;
+        for (QPlainTextEdit *casella : w->findChildren<QPlainTextEdit *>())
+            caselle.append(casella);
+        for (QTextEdit *casella : w->findChildren<QTextEdit *>())
+            caselle.append(casella);
+        for (QWidget *casella : std::as_const(caselle)) {
+            if (!casella->isVisible())
+                continue;
+            casella->setFocus();
+            QCOMPARE(QApplication::focusWidget(), casella);
+            const QString testo = casella->property("plainText").toString();
+            QTest::keyClick(casella, Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != casella, qPrintable(casella->objectName()));
+            QCOMPARE(casella->property("plainText").toString(), testo);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), casella);
+        }
         w->hide();
     }
 };

@@ -4,6 +4,7 @@
 // the display shows, to see the running program under xvfb:
 //   build/bin/screenshots --schermo <file.png>
 #include "Scene.h"
+#include "core/ui/FramesOnPixels.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/SystemServices.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     usaItaliano(app);
     keepWindowsOnScreen(app);
+    keepFramesOnWholePixels(app);
     // The scenes close their windows one after the other; the program goes on.
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own options (-platform, -style) are gone from the arguments by now.

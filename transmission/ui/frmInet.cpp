@@ -45,6 +45,10 @@ frmInet::frmInet(Context &context, EsportazioneVordan esportazione, QWidget *par
     m_ui->setupUi(this);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiuto);
+    // The progress bar keeps its place while hidden, so that the window keeps its size around the export.
+    QSizePolicy barra = m_ui->lblPercent->sizePolicy();
+    barra.setRetainSizeWhenHidden(true);
+    m_ui->lblPercent->setSizePolicy(barra);
     m_ui->lblPercent->hide();
     // The stored address is shown once, when the window opens: what the user types afterwards stays,
     // also after the check has refused it.

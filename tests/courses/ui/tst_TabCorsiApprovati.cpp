@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace kx;
 
@@ -22,6 +24,9 @@ const QString NessunTrovato = u"Nessun corso trovato"_s;
 
 constexpr int ColonnaId = 0;
 constexpr int ColonnaDenCorso = 9;
+constexpr int ColonnaComponente = 11;
+constexpr int ColonnaSedeOcc = 20;
+constexpr int ColonnaTotIter = 43;
 
 struct Banco : BancoCorsiApprovati
 {
@@ -77,6 +82,17 @@ void invio(QWidget *w, const QString &testo)
 void scegliRiga(QWidget *w, int idAttivita)
 {
     griglia(w)->setCurrentIndex(griglia(w)->model()->index(riga(w, idAttivita), ColonnaDenCorso));
+}
+
+/** The tooltip shown when the mouse rests on the cell; empty when there is none. */
+QString suggerimento(QTableView *g, const QModelIndex &cella)
+{
+    const QPoint centro = g->visualRect(cella).center();
+    // A click closes at once any tooltip shown before.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, centro);
+    QHelpEvent sosta(QEvent::ToolTip, centro, g->viewport()->mapToGlobal(centro));
+    QApplication::sendEvent(g->viewport(), &sosta);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 } // namespace
@@ -172,7 +188,40 @@ private slots:
         const QString intero = u"OPERATORE SOCIO SANITARIO PER LE STRUTTURE RESIDENZIALI"_s;
         QCOMPARE(nome.data().toString(), intero);
         QVERIFY(g->fontMetrics().horizontalAdvance(intero) > intestazione->sectionSize(ColonnaDenCorso));
-        QCOMPARE(nome.data(Qt::ToolTipRole).toString(), intero);
+    }
+
+    void aCutCellHasItsWholeTextAsTooltip_data()
+    {
+        QTest::addColumn<int>("idAttivita");
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<bool>("tagliata");
+
+        QTest::newRow("the course's name") << 5001 << ColonnaDenCorso << true;
+        QTest::newRow("the component's name") << 5001 << ColonnaComponente << true;
+        QTest::newRow("the occasional seat's name") << 5006 << ColonnaSedeOcc << true;
+        QTest::newRow("a course's name that fits") << 5006 << ColonnaDenCorso << false;
+        QTest::newRow("a number that fits") << 5001 << ColonnaTotIter << false;
+    }
+
+    void aCutCellHasItsWholeTextAsTooltip()
+    {
+        QFETCH(int, idAttivita);
+        QFETCH(int, colonna);
+        QFETCH(bool, tagliata);
+
+        Banco banco;
+        banco.db.execute(u"UPDATE CorsiCompo SET Denominazione = ? WHERE Componente = 2"_s,
+                         {u"SEDE OPERATIVA DELLA COMPONENTE DAL NOME MOLTO LUNGO"_s});
+        banco.db.execute(u"UPDATE CorsiSediOcc SET Denominazione = ? WHERE SedeOcc = 1001"_s,
+                         {u"PALESTRA COMUNALE DEL QUARTIERE DAL NOME MOLTO LUNGO"_s});
+        auto w = banco.apri(u"2"_s, u"2021"_s);
+        QCoreApplication::processEvents();
+        QTableView *g = griglia(w.get());
+        const QModelIndex cella = g->model()->index(riga(w.get(), idAttivita), colonna);
+        const QString testo = cella.data().toString();
+        QCOMPARE(g->fontMetrics().horizontalAdvance(testo) > g->visualRect(cella).width(), tagliata);
+
+        QCOMPARE(suggerimento(g, cella), tagliata ? testo : QString());
     }
 
     void tabLeavesTheGrid()

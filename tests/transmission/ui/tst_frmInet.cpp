@@ -370,6 +370,23 @@ private slots:
         QCOMPARE(banco.flag(), std::make_pair(false, false));
     }
 
+    void theWindowKeepsItsSizeThroughTheRegistryExport()
+    {
+        BancoInet banco;
+        installCourseRegistry(banco.server);
+        banco.test.context().trasmissione().ServizioVordan =
+            banco.server.url(QString::fromLatin1(CourseRegistryPath));
+        frmInet &finestra = banco.apri(InviaPercorsiVordan);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QSize prima = finestra.size();
+        banco.test.prompt.expect(u"Operazione eseguita correttamente."_s);
+        banco.test.prompt.expect(RiuscitaVordan);
+        press(&finestra, u"CmdVORDAN"_s);
+        QVERIFY(banco.test.prompt.allShown());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(finestra.size(), prima);
+    }
+
     void aRefusingGateStopsTheRegistryExport()
     {
         BancoInet banco;
