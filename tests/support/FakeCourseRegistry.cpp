@@ -3,8 +3,6 @@
 #include "FakeServer.h"
 #include "FakeServerServices.h"
 
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QXmlStreamReader>
 #include <optional>
 
@@ -144,10 +142,5 @@ std::shared_ptr<FakeCourseRegistry> installCourseRegistry(FakeServer &server)
 
 QString unreachableUrl(const QString &path)
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        qFatal("no free loopback port");
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:") + QString::number(port) + u'/' + path;
+    return QStringLiteral("http://127.0.0.1:") + QString::number(closedPort()) + u'/' + path;
 }

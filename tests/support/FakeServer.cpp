@@ -2,15 +2,17 @@
 
 #include "core/text/Cp1252.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
+#include <QSemaphore>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace {
@@ -196,6 +198,20 @@ EnvironmentProxy::~EnvironmentProxy()
         qputenv("NO_PROXY", m_noProxyCapitals);
 }
 
+quint16 closedPort()
+{
+    // Bound and never listening: a port freed by a listener could be taken at once by another test's.
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (descriptor < 0 || ::bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::getsockname(descriptor, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        qFatal("no loopback port to keep closed");
+    return ntohs(address.sin_port);
+}
+
 QByteArray RecordedRequest::path() const
 {
     QByteArray target = requestLine.split(' ').value(1);
@@ -304,32 +320,31 @@ private:
     QSslKey m_key;
 };
 
-FakeServer::FakeServer(Tls tls, quint16 port) : m_tls(tls), m_thread(new QThread)
+FakeServer::FakeServer(Tls tls, quint16 port) : m_tls(tls)
 {
-    m_listener = new Listener(*this, tls);
-    m_listener->moveToThread(m_thread);
-    m_thread->start();
-    QMetaObject::invokeMethod(
-        m_listener,
-        [this, port] {
-            if (!m_listener->listen(QHostAddress::LocalHost, port)) {
-                // A chosen port may be taken; the caller reports it. An ephemeral one never is.
-                if (port == 0)
-                    qFatal("the fake server cannot listen");
-                return;
-            }
-            m_port = m_listener->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    // A thread joined at the end rather than a QThread, whose wait() returns before the thread ends: the
+    // TLS library frees what it keeps for a thread only as it ends, and the leak check at the program's
+    // exit must not come first.
+    QSemaphore listening;
+    m_thread = std::thread([this, tls, port, &listening] {
+        QEventLoop loop;
+        Listener listener(*this, tls);
+        // A chosen port may be taken; the caller reports it. An ephemeral one never is.
+        if (listener.listen(QHostAddress::LocalHost, port))
+            m_port = listener.serverPort();
+        else if (port == 0)
+            qFatal("the fake server cannot listen");
+        m_loop = &loop;
+        listening.release();
+        loop.exec();
+    });
+    listening.acquire();
 }
 
 FakeServer::~FakeServer()
 {
-    QMetaObject::invokeMethod(
-        m_listener, [this] { delete m_listener; }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread;
+    QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+    m_thread.join();
 }
 
 QString FakeServer::url(const QString &path) const

@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <thread>
 
-class QThread;
+class QEventLoop;
 
 /** Unsets the proxies the environment names, so that requests reach the fake server directly. */
 void withoutEnvironmentProxies();
@@ -29,6 +30,12 @@ private:
     QByteArray m_noProxy;
     QByteArray m_noProxyCapitals;
 };
+
+/**
+ * A loopback port where nothing listens, kept so for the rest of the program: a connection is refused, and
+ * no program running beside can take the port and answer.
+ */
+quint16 closedPort();
 
 /** A request as it arrived: request line and header lines without their CR LF, and the body bytes. */
 struct RecordedRequest
@@ -142,8 +149,8 @@ private:
 
     Tls m_tls;
     quint16 m_port = 0;
-    QThread *m_thread = nullptr;
-    Listener *m_listener = nullptr;
+    std::thread m_thread;
+    QEventLoop *m_loop = nullptr;
     mutable QMutex m_mutex;
     QMap<QByteArray, Handler> m_routes;
     QMap<QByteArray, QByteArray> m_credentials;

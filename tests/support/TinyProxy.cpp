@@ -86,9 +86,10 @@ bool TinyProxy::start(Rule rule, quint16 port)
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), configurationPath});
-    if (!m_process.waitForStarted(5000))
+    // Generous: the proxy is waited for only until it accepts, however loaded the machine.
+    if (!m_process.waitForStarted(60000))
         return false;
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         if (accepts(port)) {
             m_port = port;

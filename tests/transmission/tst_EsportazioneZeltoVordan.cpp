@@ -327,21 +327,17 @@ private slots:
     void aServiceThatStopsAnsweringIsToldSoWithoutTheProxyAdvice()
     {
         BancoEsportazione banco;
-        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
-        banco.server.route(CourseRegistryPath, [registro](const RecordedRequest &richiesta) {
-            if (richiesta.method() == "GET")
-                return registro->answer(richiesta);
-            // A byte now and then: connected, then far below any useful rate.
-            ScriptedReply goccia = ScriptedReply::text(QByteArray(4000, 'x'));
-            goccia.dripIntervalMs = 100;
-            return goccia;
-        });
+        // A byte now and then: connected, then far below any useful rate. The description's request meets
+        // it, so that no earlier reply, slow on a loaded machine, can meet the short limit.
+        ScriptedReply goccia = ScriptedReply::text(QByteArray(4000, 'x'));
+        goccia.dripIntervalMs = 100;
+        banco.server.reply(CourseRegistryPath, goccia);
         TransferSettings impostazioni;
         impostazioni.stallTimeoutMs = 400;
         SoapClient client(impostazioni);
-        client.initialise(banco.server.url(QString::fromLatin1(CourseRegistryPath)) + u"?WSDL"_s);
-        const RoutineError errore =
-            errorOf([&] { client.call(u"AggiornaPercorsiVordan"_s, u"documento"_s); });
+        const RoutineError errore = errorOf([&] {
+            client.initialise(banco.server.url(QString::fromLatin1(CourseRegistryPath)) + u"?WSDL"_s);
+        });
         QCOMPARE(errore.number(), ErrorCode::Unspecified);
         QCOMPARE(errore.description(), u"Il servizio ha smesso di rispondere: "_s +
                                            transferErrorDescription(TransferError::Timeout));

@@ -115,18 +115,11 @@ struct Banco
         SalvaVarIni(test.context());
     }
 
-    /**
-     * Short limits for the cases that wait on a silent server; through a proxy, which is another
-     * process that a loaded machine may keep waiting, the program's own.
-     */
+    /** The window with the program's limits, through `proxy` when one is given. */
     Seldoma &apri(const QString &proxy = {})
     {
-        TransferSettings settings = impostazioniTrasmissione(test.context().programFolder(), proxy);
-        if (proxy.isEmpty()) {
-            settings.connectTimeoutMs = 2000;
-            settings.stallTimeoutMs = 1000;
-        }
-        finestra = std::make_unique<Seldoma>(test.context(), settings);
+        finestra = std::make_unique<Seldoma>(test.context(),
+                                             impostazioniTrasmissione(test.context().programFolder(), proxy));
         finestra->show();
         return *finestra;
     }
@@ -774,9 +767,6 @@ private slots:
     void theRequestWindowCannotBeClosedWhileItRuns()
     {
         Banco banco;
-        ScriptedReply lenta = ScriptedReply::text("2001");
-        lenta.delayMs = 600;
-        banco.server.reply("nreg/nuovadomanda.php", lenta);
         banco.domanda().GrupOpeCorrente = u"A"_s;
         banco.domanda().OperatoreCorrente = u"12"_s;
         banco.domanda().ProvCorrente = u"000"_s;
@@ -789,14 +779,21 @@ private slots:
         QVERIFY(!control<QProgressBar>(&frm, u"PgrBar"_s)->isVisible());
 
         bool visto = false;
-        QTimer::singleShot(200, &frm, [&] {
-            visto = true;
-            QVERIFY(!control<QPushButton>(&frm, u"CmdnReg"_s)->isEnabled());
-            QVERIFY(control<QPushButton>(&frm, u"Command2"_s)->isEnabled());
-            QVERIFY(control<QLabel>(&frm, u"lblAttesa"_s)->isVisible());
-            frm.close();
-            frm.reject();
-            QVERIFY(frm.isVisible());
+        // The server answers once the window, waiting for it, has been tried.
+        banco.server.route("nreg/nuovadomanda.php", [&](const RecordedRequest &) {
+            QMetaObject::invokeMethod(
+                &frm,
+                [&] {
+                    visto = true;
+                    QVERIFY(!control<QPushButton>(&frm, u"CmdnReg"_s)->isEnabled());
+                    QVERIFY(control<QPushButton>(&frm, u"Command2"_s)->isEnabled());
+                    QVERIFY(control<QLabel>(&frm, u"lblAttesa"_s)->isVisible());
+                    frm.close();
+                    frm.reject();
+                    QVERIFY(frm.isVisible());
+                },
+                Qt::BlockingQueuedConnection);
+            return ScriptedReply::text("2001");
         });
         press(&frm, u"CmdnReg"_s);
 
@@ -828,7 +825,8 @@ private slots:
         tempo.start();
         press(&frm, u"CmdnReg"_s);
 
-        QVERIFY(tempo.elapsed() < 5000);
+        // Long before the trickle ends or the program's silence limit stops it.
+        QVERIFY(tempo.elapsed() < TransferSettings().stallTimeoutMs / 2);
         QVERIFY(frm.isVisible());
         QVERIFY(control<QPushButton>(&frm, u"CmdnReg"_s)->isEnabled());
         QVERIFY(banco.test.prompt.shown().isEmpty());

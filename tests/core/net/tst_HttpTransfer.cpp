@@ -16,15 +16,6 @@ const QByteArray formHeaders = "Content-Type: application/x-www-form-urlencoded\
                                "Proxy-Connection: Keep-Alive\r\n"
                                "HTTP: Protocol Version = HTTP/1.1 \r\n";
 
-/** Short enough for a test that waits for them to run out. */
-TransferSettings quickSettings()
-{
-    TransferSettings settings;
-    settings.connectTimeoutMs = 2000;
-    settings.stallTimeoutMs = 1000;
-    return settings;
-}
-
 /** Records the states a transfer reports. */
 class StateRecorder
 {
@@ -41,13 +32,6 @@ public:
 private:
     HttpTransfer &m_transfer;
 };
-
-/** A loopback port where nothing listens. */
-quint16 closedPort()
-{
-    const FakeServer gone;
-    return gone.port();
-}
 
 /** Sets an environment variable for as long as it lives, then unsets it. */
 class EnvironmentVariable
@@ -119,7 +103,7 @@ private slots:
         QFETCH(QList<QByteArray>, expectedHeaderLines);
         FakeServer server;
         server.reply("AGGIORNADB", ScriptedReply::text("OK"));
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
 
         const QString url = server.url(u"AGGIORNADB"_s);
@@ -139,7 +123,7 @@ private slots:
     {
         FakeServer proxy;
         proxy.reply("AGGIORNADB", ScriptedReply::text("OK"));
-        TransferSettings settings = quickSettings();
+        TransferSettings settings;
         settings.proxy = u"127.0.0.1:"_s + QString::number(proxy.port());
         HttpTransfer transfer(settings);
         StateRecorder recorder(transfer);
@@ -180,7 +164,7 @@ private slots:
         FakeServer server;
         server.requireBasic("NREG", "utente", "segreta");
         server.reply("NREG", ScriptedReply::text("<html><body>Errore interno</body></html>", 500));
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
 
         QVERIFY(transfer.post(server.url(u"NREG"_s), credential, "a=1", formHeaders));
@@ -216,7 +200,7 @@ private slots:
         ScriptedReply reply = ScriptedReply::text(bytesOfLength(length));
         reply.ending = chunked ? ScriptedReply::Ending::Chunked : ScriptedReply::Ending::Whole;
         server.reply("ALBIS", reply);
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
 
         QVERIFY(transfer.get(server.url(u"ALBIS"_s), QString()));
@@ -239,7 +223,7 @@ private slots:
     {
         FakeServer server;
         server.reply("VERSIONE", ScriptedReply::text("1.0"));
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
 
         for (int round = 0; round < 2; ++round) {
@@ -255,7 +239,7 @@ private slots:
     {
         FakeServer server;
         server.reply("NREG", ScriptedReply::text("12345"));
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
         QVERIFY(!transfer.post(u"ftp://127.0.0.1/NREG"_s, QString(), "a=1", formHeaders));
         QCOMPARE(transfer.errorCode(), TransferError::UnknownScheme);
@@ -272,7 +256,7 @@ private slots:
     {
         FakeServer server;
         server.reply("NREG", ScriptedReply::text("12345"));
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
         QObject::connect(&transfer, &HttpTransfer::stateChanged, &transfer, [&](int state) {
             if (state == TransferState::Completed && server.requests().size() == 1)
@@ -293,17 +277,16 @@ private slots:
         ScriptedReply silent;
         silent.ending = ScriptedReply::Ending::NeverAnswer;
         server.reply("NREG", silent);
-        TransferSettings settings = quickSettings();
-        settings.stallTimeoutMs = 30000;
-        HttpTransfer transfer(settings);
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
 
         QVERIFY(transfer.post(server.url(u"NREG"_s), QString(), "a=1", formHeaders));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.states.contains(TransferState::Sending), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.states.contains(TransferState::Sending), 60000);
         transfer.cancel();
 
         QVERIFY(!transfer.busy());
-        QTest::qWait(100);
+        // The worker has ended: whatever it still reported is queued, and delivered here.
+        QCoreApplication::processEvents();
         QVERIFY(!recorder.states.contains(TransferState::Completed));
         QVERIFY(!recorder.states.contains(TransferState::Error));
         QVERIFY(transfer.cancelled());
@@ -315,7 +298,7 @@ private slots:
         ScriptedReply reset;
         reset.ending = ScriptedReply::Ending::Reset;
         server.reply("NREG", reset);
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
         QVERIFY(transfer.post(server.url(u"NREG"_s), QString(), "a=1", formHeaders));
         recorder.wait();
@@ -327,21 +310,28 @@ private slots:
     void aServerThatDripsItsReplyIsStopped_data()
     {
         QTest::addColumn<int>("totalTimeoutMs");
+        QTest::addColumn<int>("stallTimeoutMs");
         QTest::addColumn<int>("dripIntervalMs");
         QTest::addColumn<int>("dripBytes");
         QTest::addColumn<int>("minimumRate");
         QTest::addColumn<int>("code");
-        // One byte each 200 ms is never silence nor, here, too slow, yet a small request has its whole limit.
+        // Each row ends by the limit it is about or by none; the program's stand for the others.
+        const int programs = TransferSettings().stallTimeoutMs;
+        // One byte each 200 ms stays within the program's silence and rate limits, yet a small request has
+        // its whole limit.
         QTest::newRow("a small request past its whole limit")
-            << 1500 << 200 << 1 << 1 << TransferError::Timeout;
-        // A download has no whole limit but must keep a useful pace.
-        QTest::newRow("a download below the useful rate") << 0 << 200 << 1 << 1024 << TransferError::Timeout;
-        QTest::newRow("a download at a useful rate") << 0 << 100 << 4096 << 1024 << 0;
+            << 1500 << programs << 200 << 1 << 1 << TransferError::Timeout;
+        // A download has no whole limit but must keep a useful pace, measured over the silence limit's
+        // span: 100 bytes each 200 ms are never silence, yet too slow.
+        QTest::newRow("a download below the useful rate")
+            << 0 << 1000 << 200 << 100 << 1024 << TransferError::Timeout;
+        QTest::newRow("a download at a useful rate") << 0 << programs << 100 << 4096 << 1024 << 0;
     }
 
     void aServerThatDripsItsReplyIsStopped()
     {
         QFETCH(int, totalTimeoutMs);
+        QFETCH(int, stallTimeoutMs);
         QFETCH(int, dripIntervalMs);
         QFETCH(int, dripBytes);
         QFETCH(int, minimumRate);
@@ -351,8 +341,9 @@ private slots:
         goccia.dripIntervalMs = dripIntervalMs;
         goccia.dripBytes = dripBytes;
         server.reply("AGGIORNADB", goccia);
-        TransferSettings settings = quickSettings();
+        TransferSettings settings;
         settings.totalTimeoutMs = totalTimeoutMs;
+        settings.stallTimeoutMs = stallTimeoutMs;
         settings.minimumRate = minimumRate;
         HttpTransfer transfer(settings);
         StateRecorder recorder(transfer);
@@ -363,7 +354,9 @@ private slots:
         recorder.wait();
 
         QCOMPARE(transfer.errorCode(), code);
-        QVERIFY2(tempo.elapsed() < 4000, qPrintable(QString::number(tempo.elapsed())));
+        // Stopped by its limit, long before the drip ends or the program's silence limit could stop it.
+        QVERIFY2(tempo.elapsed() < TransferSettings().stallTimeoutMs / 2,
+                 qPrintable(QString::number(tempo.elapsed())));
         if (code == 0)
             QCOMPARE(transfer.body(), goccia.body);
     }
@@ -383,7 +376,7 @@ private slots:
         ScriptedReply grande = ScriptedReply::text({});
         grande.generatedSize = 6 * 1024 * 1024 + 123;
         server.reply("AGGIORNADB", grande);
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
         QVERIFY(transfer.post(server.url(u"AGGIORNADB"_s), QString(), "g=A", formHeaders));
         recorder.wait();
@@ -406,7 +399,7 @@ private slots:
         ScriptedReply grande = ScriptedReply::text({});
         grande.generatedSize = 3 * 1024 * 1024;
         server.reply("AGGIORNADB", grande);
-        TransferSettings settings = quickSettings();
+        TransferSettings settings;
         settings.memoryReplyBytes = 512 * 1024;
         settings.maximumReplyBytes = 2 * 1024 * 1024;
         HttpTransfer transfer(settings);
@@ -425,7 +418,7 @@ private slots:
         ScriptedReply tagliata = ScriptedReply::text(bytesOfLength(64 * 1024));
         tagliata.resetAfterBytes = 20 * 1024;
         server.reply("AGGIORNADB", tagliata);
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
         QVERIFY(transfer.post(server.url(u"AGGIORNADB"_s), QString(), "g=A", formHeaders));
         recorder.wait();
@@ -449,15 +442,10 @@ private slots:
         FakeServer proxy;
         ScriptedReply rifiuto = ScriptedReply::text("Proxy Authentication Required", 407);
         proxy.reply("AGGIORNADB", rifiuto);
-        quint16 closedPort = 0;
-        {
-            const FakeServer gone;
-            closedPort = gone.port();
-        }
-        const QString nomeProxy = caso == 0   ? u"127.0.0.1:"_s + QString::number(closedPort)
+        const QString nomeProxy = caso == 0   ? u"127.0.0.1:"_s + QString::number(closedPort())
                                   : caso == 3 ? u"proxy.invalid:3128"_s
                                               : u"127.0.0.1:"_s + QString::number(proxy.port());
-        TransferSettings settings = quickSettings();
+        TransferSettings settings;
         // As the proxy dialog gives it, host and port, or as an address.
         settings.proxy = caso % 2 == 0 ? nomeProxy : u"http://"_s + nomeProxy;
         HttpTransfer transfer(settings);
@@ -490,7 +478,7 @@ private slots:
         REQUIRE_TINYPROXY(proxy);
         FakeServer server;
         server.reply("AGGIORNADB", ScriptedReply::text("OK"));
-        TransferSettings settings = quickSettings();
+        TransferSettings settings;
         settings.proxy = proxy.address();
         HttpTransfer transfer(settings);
         StateRecorder recorder(transfer);
@@ -523,7 +511,7 @@ private slots:
             ScriptedReply::text("<html><body><h1>Bad Gateway</h1></body></html>", status);
         FakeServer proxy;
         proxy.reply("VERSIONE", page);
-        TransferSettings settings = quickSettings();
+        TransferSettings settings;
         settings.proxy = u"127.0.0.1:"_s + QString::number(proxy.port());
         HttpTransfer throughProxy(settings);
         QVERIFY(throughProxy.post(u"http://regione.example/VERSIONE"_s, QString(), "a=1", formHeaders));
@@ -537,7 +525,7 @@ private slots:
         // The same status straight from the server is its reply.
         FakeServer server;
         server.reply("VERSIONE", page);
-        HttpTransfer direct(quickSettings());
+        HttpTransfer direct;
         QVERIFY(direct.post(server.url(u"VERSIONE"_s), QString(), "a=1", formHeaders));
         direct.waitWhileBusy();
         QCOMPARE(direct.errorCode(), 0);
@@ -549,7 +537,7 @@ private slots:
     {
         FakeServer proxy;
         proxy.reply("NREG", ScriptedReply::text("<html><body><h1>403 Forbidden</h1></body></html>", 403));
-        TransferSettings settings = quickSettings();
+        TransferSettings settings;
         settings.proxy = u"127.0.0.1:"_s + QString::number(proxy.port());
         HttpTransfer transfer(settings);
 
@@ -567,7 +555,7 @@ private slots:
         server.reply("AGGIORNADB", ScriptedReply::text("OK"));
         const EnvironmentVariable proxy("http_proxy", "http://127.0.0.1:" + QByteArray::number(closedPort()));
         const EnvironmentVariable noProxy("no_proxy", "regione.example, 127.0.0.0/8");
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
 
         QVERIFY(transfer.post(server.url(u"AGGIORNADB"_s), QString(), "g=A", formHeaders));
         transfer.waitWhileBusy();
@@ -596,7 +584,7 @@ private slots:
         ScriptedReply encoded = ScriptedReply::text(body);
         encoded.headers.append("Content-Encoding: " + encoding);
         server.reply("AGGIORNADB", encoded);
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
 
         QVERIFY(transfer.post(server.url(u"AGGIORNADB"_s), QString(), "g=A", formHeaders));
         transfer.waitWhileBusy();
@@ -627,7 +615,7 @@ private slots:
             reply.keepAlive = true;
             return reply;
         });
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         QVERIFY(firstIsPost ? transfer.post(server.url(u"NREG"_s), QString(), "a=1", formHeaders)
                             : transfer.get(server.url(u"NREG"_s), QString()));
         transfer.waitWhileBusy();
@@ -647,7 +635,7 @@ private slots:
         ScriptedReply kept = ScriptedReply::text("<definitions/>");
         kept.keepAlive = true;
         server.reply("servizio.asmx", kept);
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         for (int round = 0; round < 2; ++round) {
             QVERIFY(transfer.get(server.url(u"servizio.asmx"_s), QString()));
             transfer.waitWhileBusy();
@@ -694,7 +682,7 @@ private slots:
         // Another host name for the same machine: the credential must not follow.
         altrove.headers = {"Location: http://localhost:" + QByteArray::number(altro.port()) + "/pagina"};
         primo.reply("login", altrove);
-        HttpTransfer transfer(quickSettings());
+        HttpTransfer transfer;
         StateRecorder recorder(transfer);
 
         QVERIFY(transfer.get(primo.url(u"login"_s), u"utente:segreta@"_s));
@@ -756,15 +744,14 @@ private slots:
         ScriptedReply reply = ScriptedReply::text("OK");
         reply.ending = ending;
         server.reply("AGGIORNADB", reply);
-        quint16 closedPort = 0;
-        {
-            const FakeServer gone;
-            closedPort = gone.port();
-        }
         url.replace(u"%SERVER%"_s, server.url(u"AGGIORNADB"_s));
         url.replace(u"%USERINFO%"_s, u"http://utente:segreta@127.0.0.1:"_s + QString::number(server.port()));
-        url.replace(u"%CLOSED%"_s, u"http://127.0.0.1:"_s + QString::number(closedPort) + u"/AGGIORNADB");
-        HttpTransfer transfer(quickSettings());
+        url.replace(u"%CLOSED%"_s, u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/AGGIORNADB");
+        TransferSettings settings;
+        // Only the server that never answers meets the silence limit: short there, the program's elsewhere.
+        if (ending == ScriptedReply::Ending::NeverAnswer)
+            settings.stallTimeoutMs = 1000;
+        HttpTransfer transfer(settings);
         StateRecorder recorder(transfer);
 
         transfer.post(url, credential, "g=A", formHeaders);

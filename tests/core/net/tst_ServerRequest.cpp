@@ -39,10 +39,12 @@ struct Banco
     QList<bool> attese;
     QList<bool> attesaDuranteIlTrasferimento;
 
+    /** The program's limits; a case that waits for the silence limit gives a short one. */
     explicit Banco(const QString &indirizzo,
                    const ServerRequestVariant &variante = Richieste::scaricoOperatori(),
-                   const QString &chiave = u"AGGIORNADB"_s, const QString &proxy = {})
-        : transfer(impostazioniRapide(test, proxy))
+                   const QString &chiave = u"AGGIORNADB"_s, const QString &proxy = {},
+                   int limiteSilenzioMs = TransferSettings().stallTimeoutMs)
+        : transfer(impostazioni(test, proxy, limiteSilenzioMs))
     {
         test.writeFile(u"KX58TORVA.INI"_s,
                        "[CONNESSIONE]\r\n" + chiave.toLatin1() + '=' + indirizzo.toLatin1() + "\r\n");
@@ -58,17 +60,10 @@ struct Banco
                                                     [this](bool attesa) { attese.append(attesa); });
     }
 
-    /**
-     * Short limits for the cases that wait on a silent server; through a proxy, which is another
-     * process that a loaded machine may keep waiting, the program's own.
-     */
-    static TransferSettings impostazioniRapide(TestContext &test, const QString &proxy = {})
+    static TransferSettings impostazioni(TestContext &test, const QString &proxy, int limiteSilenzioMs)
     {
         TransferSettings settings = impostazioniTrasmissione(test.context().programFolder(), proxy);
-        if (proxy.isEmpty()) {
-            settings.connectTimeoutMs = 2000;
-            settings.stallTimeoutMs = 1000;
-        }
+        settings.stallTimeoutMs = limiteSilenzioMs;
         return settings;
     }
 
@@ -335,7 +330,11 @@ private slots:
         QTest::addColumn<FakeServer::Tls>("tls");
         QTest::addColumn<ScriptedReply::Ending>("ending");
         QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<int>("limiteSilenzioMs");
 
+        // Only the server that never answers meets the silence limit: it is short there alone, so
+        // that a slow handshake or connection elsewhere cannot meet it.
+        const int limiteProgramma = TransferSettings().stallTimeoutMs;
         QTest::newRow("certificate not verified")
             << FakeServer::Tls::Untrusted << ScriptedReply::Ending::Whole
             << u"Si è verificato un errore in trasmissione, 12045 : Impossibile verificare il certificato "
@@ -345,14 +344,17 @@ private slots:
                u"sicuro LOCALHOST.\r\nPer procedere alla reinstallazione, cercare nel sistema il file "
                u"CA_ROOT.DER "
                u"ed eseguire un doppio click su di esso.\r\nSe il file è assente dal sistema, contattare il "
-               u"servizio assistenza"_s;
+               u"servizio assistenza"_s
+            << limiteProgramma;
         QTest::newRow("closed without reply")
             << FakeServer::Tls::None << ScriptedReply::Ending::CloseWithoutReply
-            << u"Si è verificato un errore in trasmissione, 12030 : Connessione chiusa dal server senza risposta"_s;
+            << u"Si è verificato un errore in trasmissione, 12030 : Connessione chiusa dal server senza risposta"_s
+            << limiteProgramma;
         QTest::newRow("stalled server")
             << FakeServer::Tls::None << ScriptedReply::Ending::NeverAnswer
             << u"Si è verificato un errore in trasmissione, 12002 : Tempo di attesa "
-               u"della risposta scaduto"_s;
+               u"della risposta scaduto"_s
+            << 1000;
     }
 
     void reportsATransferErrorTwice()
@@ -360,12 +362,13 @@ private slots:
         QFETCH(FakeServer::Tls, tls);
         QFETCH(ScriptedReply::Ending, ending);
         QFETCH(QString, messaggio);
+        QFETCH(int, limiteSilenzioMs);
         FakeServer server(tls);
         ScriptedReply reply = ScriptedReply::text("OK");
         reply.ending = ending;
         server.reply("AGGIORNADB", reply);
         const QString indirizzo = server.url(u"AGGIORNADB"_s).replace(u"127.0.0.1"_s, u"localhost"_s);
-        Banco banco(indirizzo);
+        Banco banco(indirizzo, Richieste::scaricoOperatori(), u"AGGIORNADB"_s, {}, limiteSilenzioMs);
         banco.test.prompt.expect(messaggio);
         banco.test.prompt.expect(erroreServer(kx::percorsoServizio(indirizzo), messaggio));
 

@@ -143,7 +143,7 @@ private slots:
             if (!chooser)
                 return;
             auto *details = chooser->findChild<QTreeView *>(u"treeView"_s);
-            if (!QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) > 0; }))
+            if (!QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) > 0; }, 60000))
                 return chooser->reject();
             const QModelIndex name = details->model()->index(0, 0, details->rootIndex());
             for (int column = 0; column < 4; ++column)

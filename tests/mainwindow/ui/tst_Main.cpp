@@ -585,7 +585,7 @@ private slots:
         QCOMPARE(freccia->toolTip(), u"Mostra calendario"_s);
 
         banco.test.clock.time = QDateTime(QDate(2021, 3, 15), QTime(9, 5));
-        QTRY_COMPARE_WITH_TIMEOUT(banco.c(u"StBarPanel3"_s)->text(), u"09:05"_s, 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(banco.c(u"StBarPanel3"_s)->text(), u"09:05"_s, 60000);
     }
 
     void waitPanelsKeepClearOfTheCalendarAndTheStatusLine_data()

@@ -574,19 +574,23 @@ private slots:
     void confermaEUscitaBloccateDuranteLaRichiesta()
     {
         Banco banco;
-        ScriptedReply lenta = ScriptedReply::text(Corsi);
-        lenta.delayMs = 400;
-        banco.server.reply("corsi/scarico.php", lenta);
         bool controllato = false;
         banco.scarica(0, [&](QDialog &finestra) {
-            QTimer::singleShot(200, &finestra, [&] {
-                QVERIFY(!control<QWidget>(&finestra, u"CmdConferma"_s)->isEnabled());
-                QVERIFY(control<QWidget>(&finestra, u"CmdEsci"_s)->isEnabled());
-                QVERIFY(control<QWidget>(&finestra, u"PanAttesa"_s)->isVisible());
-                finestra.reject();
-                finestra.close();
-                QVERIFY(finestra.isVisible());
-                controllato = true;
+            // The server answers once the window, waiting for it, has been tried.
+            banco.server.route("corsi/scarico.php", [&](const RecordedRequest &) {
+                QMetaObject::invokeMethod(
+                    &finestra,
+                    [&] {
+                        QVERIFY(!control<QWidget>(&finestra, u"CmdConferma"_s)->isEnabled());
+                        QVERIFY(control<QWidget>(&finestra, u"CmdEsci"_s)->isEnabled());
+                        QVERIFY(control<QWidget>(&finestra, u"PanAttesa"_s)->isVisible());
+                        finestra.reject();
+                        finestra.close();
+                        QVERIFY(finestra.isVisible());
+                        controllato = true;
+                    },
+                    Qt::BlockingQueuedConnection);
+                return ScriptedReply::text(Corsi);
             });
         });
         QVERIFY(controllato);
@@ -605,7 +609,8 @@ private slots:
             QTimer::singleShot(1500, &finestra, [&] { press(&finestra, u"CmdEsci"_s); });
             tempo.start();
             press(&finestra, u"CmdConferma"_s);
-            QVERIFY(tempo.elapsed() < 5000);
+            // Long before the trickle ends or the program's silence limit stops it.
+            QVERIFY(tempo.elapsed() < TransferSettings().stallTimeoutMs / 2);
             aperta = finestra.isVisible();
             QVERIFY(control<QWidget>(&finestra, u"CmdConferma"_s)->isEnabled());
             QVERIFY(!control<QWidget>(&finestra, u"PanAttesa"_s)->isVisible());

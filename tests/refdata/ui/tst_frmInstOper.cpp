@@ -68,7 +68,8 @@ struct Banco
     FakeServer server;
     TestContext test;
     QList<QByteArray> risposte;
-    int ritardoMs = 0;
+    /** Run on the window's thread before the server answers: what the window shows while it waits. */
+    std::function<void()> mentreAttende;
     std::unique_ptr<frmInstOper> finestra;
 
     explicit Banco(const QString &indirizzo = {})
@@ -80,10 +81,9 @@ struct Banco
         test.context().installazione().CredenzialeServer = u"utente:segreta@"_s;
         test.context().installazione().IndirizzoServer = u"http://127.0.0.1"_s;
         server.route(Servizio.toLatin1(), [this](const RecordedRequest &) {
-            ScriptedReply reply =
-                ScriptedReply::text(risposte.isEmpty() ? QByteArray() : risposte.takeFirst());
-            reply.delayMs = ritardoMs;
-            return reply;
+            if (mentreAttende)
+                QMetaObject::invokeMethod(finestra.get(), mentreAttende, Qt::BlockingQueuedConnection);
+            return ScriptedReply::text(risposte.isEmpty() ? QByteArray() : risposte.takeFirst());
         });
         apri();
     }
@@ -435,12 +435,11 @@ private slots:
         Banco banco;
         banco.inserisci(u"A"_s, u"12"_s);
         banco.risposte = {pacchetto({campiOper(u"A"_s, u"12"_s, u"Centro"_s)})};
-        banco.ritardoMs = 400;
         bool confermaAbilitata = true;
         bool annullaAbilitata = true;
         bool clessidra = false;
         bool apertaDopoLaChiusura = false;
-        QTimer::singleShot(100, banco.finestra.get(), [&] {
+        banco.mentreAttende = [&] {
             confermaAbilitata = banco.c<QWidget>(u"cmdConferma"_s)->isEnabled();
             annullaAbilitata = banco.c<QWidget>(u"cmdAnnulla"_s)->isEnabled();
             clessidra =
@@ -448,7 +447,7 @@ private slots:
             banco.finestra->close();
             QTest::keyClick(banco.finestra.get(), Qt::Key_Escape);
             apertaDopoLaChiusura = banco.finestra->isVisible();
-        });
+        };
         bool confermata = false;
         banco.conferma([&](QDialog &conferma) {
             confermata = true;
@@ -476,7 +475,8 @@ private slots:
 
         banco.conferma();
 
-        QVERIFY(tempo.elapsed() < 5000);
+        // Long before the trickle ends or the program's silence limit stops it.
+        QVERIFY(tempo.elapsed() < TransferSettings().stallTimeoutMs / 2);
         QVERIFY(banco.test.prompt.shown().isEmpty());
         QVERIFY(banco.fileTx1().isEmpty());
         QVERIFY(banco.finestra->isVisible());
