@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStringList>
@@ -27,6 +28,13 @@ Connection &apri(Context &context, const QString &database)
 }
 
 } // namespace
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
 
 void save(QWidget &window, const QString &folder)
 {

@@ -5,6 +5,7 @@
 #include "core/state/Context.h"
 #include "core/ui/SystemServices.h"
 
+#include <QByteArray>
 #include <QEvent>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +19,9 @@ class Connection;
 }
 
 namespace kx::screenshots {
+
+/** Writes the file whole with those bytes, as a scene's program folder needs it. */
+void writeFile(const QString &path, const QByteArray &bytes = {});
 
 /** Shows the window, saves it as <folder>/<its objectName>.png and hides it again. */
 void save(QWidget &window, const QString &folder);

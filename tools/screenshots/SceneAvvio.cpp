@@ -120,15 +120,11 @@ void savePictureSheet(const QString &folder)
 void saveWindows(const QString &folder)
 {
     QTemporaryDir programFolder;
-    QFile ini(programFolder.filePath(u"KX58TORVA.INI"_s));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(
+    writeFile(
+        programFolder.filePath(u"KX58TORVA.INI"_s),
         "[Installazione]\r\nTipo=StandAlone\r\nVersione=SERVER\r\n[BaseDati]\r\nDatabase=KX58TORVA.mdb\r\n"
         "[Help]\r\nFILEHELP=KX58TORVA.htm\r\n");
-    ini.close();
-    QFile help(programFolder.filePath(u"KX58TORVA.htm"_s));
-    help.open(QIODevice::WriteOnly);
-    help.close();
+    writeFile(programFolder.filePath(u"KX58TORVA.htm"_s));
 
     SystemServices services({}, {});
     Context context(programFolder.path(), programFolder.filePath(u"FP.ini"_s), services.services());
@@ -179,11 +175,9 @@ void saveWindows(const QString &folder)
     }
     save(instOper, folder);
 
-    QFile oper(programFolder.filePath(u"oper.tx1"_s));
-    oper.open(QIODevice::WriteOnly);
-    oper.write("#A#,#12#,#CENTRO FORMAZIONE EMILIA#,#01#,#01234560377#,#01234560377#\r\n"
-               "#B#,#7#,#ISTITUTO ROMAGNA LAVORO PER LA FORMAZIONE PROFESSIONALE#,#02#,#07654320401#\r\n");
-    oper.close();
+    writeFile(programFolder.filePath(u"oper.tx1"_s),
+              "#A#,#12#,#CENTRO FORMAZIONE EMILIA#,#01#,#01234560377#,#01234560377#\r\n"
+              "#B#,#7#,#ISTITUTO ROMAGNA LAVORO PER LA FORMAZIONE PROFESSIONALE#,#02#,#07654320401#\r\n");
     frmConferma conferma(context);
     save(conferma, folder);
 }
@@ -191,10 +185,8 @@ void saveWindows(const QString &folder)
 void saveScenes(const QString &folder)
 {
     QTemporaryDir programFolder;
-    QFile ini(programFolder.filePath(u"KX58TORVA.INI"_s));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[Installazione]\r\nVersione=SERVER\r\n[Help]\r\nFILEHELP=KX58TORVA.htm\r\n");
-    ini.close();
+    writeFile(programFolder.filePath(u"KX58TORVA.INI"_s),
+              "[Installazione]\r\nVersione=SERVER\r\n[Help]\r\nFILEHELP=KX58TORVA.htm\r\n");
     QFile::copy(QCoreApplication::applicationDirPath() + u"/KX58TORVA.htm"_s,
                 programFolder.filePath(u"KX58TORVA.htm"_s));
 
@@ -222,9 +214,7 @@ void saveAvvioLoading(const QString &folder)
     const QString database = programFolder.filePath(u"KX58TORVA.mdb"_s);
     createEmptyDatabase(database);
     QFile::copy(QStringLiteral(KX_TABELLE_DEMO) + u"/Comuni.txt"_s, programFolder.filePath(u"Comuni.txt"_s));
-    QFile flag(programFolder.filePath(u"installa.tab"_s));
-    flag.open(QIODevice::WriteOnly);
-    flag.close();
+    writeFile(programFolder.filePath(u"installa.tab"_s));
 
     SystemServices services({}, {});
     Context context(programFolder.path(), programFolder.filePath(u"FP.ini"_s), services.services());
@@ -239,11 +229,9 @@ void saveAvvioLoading(const QString &folder)
 void saveMain(const QString &folder, const QString &versione)
 {
     QTemporaryDir programFolder;
-    QFile ini(programFolder.filePath(u"KX58TORVA.INI"_s));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[Installazione]\r\nTipo=StandAlone\r\nVersione=" + versione.toLatin1() +
-              "\r\n[BaseDati]\r\nDatabase=KX58TORVA.mdb\r\n");
-    ini.close();
+    writeFile(programFolder.filePath(u"KX58TORVA.INI"_s),
+              "[Installazione]\r\nTipo=StandAlone\r\nVersione=" + versione.toLatin1() +
+                  "\r\n[BaseDati]\r\nDatabase=KX58TORVA.mdb\r\n");
     const QString database = programFolder.filePath(u"KX58TORVA.mdb"_s);
     createEmptyDatabase(database);
 
@@ -282,12 +270,10 @@ void saveMain(const QString &folder, const QString &versione)
 void saveMaintenance(const QString &folder)
 {
     QTemporaryDir programFolder;
-    QFile ini(programFolder.filePath(u"KX58TORVA.INI"_s));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(
+    writeFile(
+        programFolder.filePath(u"KX58TORVA.INI"_s),
         "[Installazione]\r\nTipo=StandAlone\r\nVersione=SERVER\r\n[BaseDati]\r\nDatabase=KX58TORVA.mdb\r\n"
         "FileBackup=/home/utente/Copie/KX58TORVA.zip\r\n");
-    ini.close();
     const QString database = programFolder.filePath(u"KX58TORVA.mdb"_s);
     createEmptyDatabase(database);
 

@@ -42,7 +42,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,11 +90,9 @@ void saveApplications(const QString &folder)
     });
 
     QTemporaryDir programFolder;
-    QFile ini(programFolder.filePath(u"KX58TORVA.INI"_s));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[BaseDati]\r\nNumDoma=1002\r\n[CONNESSIONE]\r\nNREG=http://127.0.0.1:" +
-              QByteArray::number(numberService.serverPort()) + "/nreg/nuovadomanda.php\r\n");
-    ini.close();
+    writeFile(programFolder.filePath(u"KX58TORVA.INI"_s),
+              "[BaseDati]\r\nNumDoma=1002\r\n[CONNESSIONE]\r\nNREG=http://127.0.0.1:" +
+                  QByteArray::number(numberService.serverPort()) + "/nreg/nuovadomanda.php\r\n");
     const QString database = programFolder.filePath(u"KX58TORVA.mdb"_s);
     createEmptyDatabase(database);
 
