@@ -237,6 +237,13 @@ QByteArray RecordedRequest::header(QByteArrayView name) const
     return line ? line->mid(line->indexOf(':') + 1).trimmed() : QByteArray();
 }
 
+ScriptedReply ScriptedReply::closedWithoutReply()
+{
+    ScriptedReply reply;
+    reply.ending = Ending::CloseWithoutReply;
+    return reply;
+}
+
 ScriptedReply ScriptedReply::text(const QByteArray &body, int status)
 {
     ScriptedReply reply;

@@ -87,6 +87,8 @@ struct ScriptedReply
     qint64 resetAfterBytes = -1;
 
     static ScriptedReply text(const QByteArray &body, int status = 200);
+    /** The connection closed as the request arrives, without a byte of reply. */
+    static ScriptedReply closedWithoutReply();
     /** The byte at a position of a generated body. */
     static char generatedByte(qint64 position) { return char('a' + position % 26); }
 };

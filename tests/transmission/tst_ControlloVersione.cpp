@@ -436,8 +436,7 @@ private slots:
         REQUIRE_TINYPROXY(proxy);
         BancoVersione banco;
         // The service closes without a word, and so does the proxy that passed the request on.
-        ScriptedReply chiusa = ScriptedReply::text("1.0.0#1.0.0#N#");
-        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        const ScriptedReply chiusa = ScriptedReply::closedWithoutReply();
         banco.risponde(chiusa);
         const EnvironmentProxy ambiente(proxy.address());
         const QString tramite = u", tramite il server proxy "_s + proxy.address();

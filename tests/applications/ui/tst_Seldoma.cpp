@@ -603,8 +603,7 @@ private slots:
         REQUIRE_TINYPROXY(proxy);
         Banco banco;
         // The server closes without a word, and so does the proxy that passed the request on.
-        ScriptedReply chiusa = ScriptedReply::text("2001");
-        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        const ScriptedReply chiusa = ScriptedReply::closedWithoutReply();
         banco.server.reply("nreg/nuovadomanda.php", chiusa);
         Seldoma &w = banco.apri(proxy.address());
         banco.richiestaConfermata();

@@ -304,8 +304,7 @@ private slots:
         REQUIRE_TINYPROXY(proxy);
         // The server closes without a word, and so does the proxy that passed the request on.
         FakeServer server(tls);
-        ScriptedReply chiusa = ScriptedReply::text("oper.tx1");
-        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        const ScriptedReply chiusa = ScriptedReply::closedWithoutReply();
         server.reply("AGGIORNADB", chiusa);
         const QString indirizzo = server.url(u"AGGIORNADB"_s);
         Banco banco(indirizzo, Richieste::scaricoOperatori(), u"AGGIORNADB"_s, proxy.address());

@@ -555,8 +555,7 @@ private slots:
         REQUIRE_TINYPROXY(proxy);
         Banco banco;
         // The server closes without a word, and so does the proxy that passed the request on.
-        ScriptedReply chiusa = ScriptedReply::text(Corsi);
-        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        const ScriptedReply chiusa = ScriptedReply::closedWithoutReply();
         banco.server.reply("corsi/scarico.php", chiusa);
         const EnvironmentProxy ambiente(proxy.address());
         const QString tramite = u", tramite il server proxy "_s + proxy.address();

@@ -229,8 +229,7 @@ private slots:
         REQUIRE_TINYPROXY(proxy);
         BancoInet banco;
         // The upload server closes without a word, and so does the proxy that passed the request on.
-        ScriptedReply chiusa = ScriptedReply::text("Trasmissione completata con successo");
-        chiusa.ending = ScriptedReply::Ending::CloseWithoutReply;
+        const ScriptedReply chiusa = ScriptedReply::closedWithoutReply();
         banco.server.reply(UploadPath, chiusa);
         const EnvironmentProxy ambiente(proxy.address());
         banco.apri();
