@@ -9,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
@@ -27,32 +28,71 @@ namespace {
 
 /**
  * Files beside a target are named ".kx" and a random number in base 36: new contents on their way
- * in end in ".tmp", an earlier file kept aside until its set is in place ends in ".old".
+ * in end in ".tmp"; an earlier file kept aside until its set is in place adds "." and its own name
+ * and ends in ".old", so that a later write knows whose it is.
  */
-const QString BesidePrefix = u".kx"_s;
-const QString NewSuffix = u".tmp"_s;
-const QString KeptSuffix = u".old"_s;
+constexpr QByteArrayView BesidePrefix = ".kx";
+constexpr QByteArrayView NewSuffix = ".tmp";
+constexpr QByteArrayView KeptSuffix = ".old";
+/** A 64-bit number takes at most 13 digits in base 36. */
+constexpr qsizetype NumberDigits = 13;
 
 /** A leftover changed more recently than this may be another installation's write under way. */
 constexpr time_t LeftoverAge = 24 * 60 * 60;
 
-/** A new name beside the file, short so that it fits wherever the file's own name does. */
-QString besideName(const QString &path, const QString &suffix)
+/**
+ * A new name beside the file, `tail` after the number. The number comes from the system each time,
+ * so that no two processes draw the same ones, not even one forked from the other.
+ */
+QString besideName(const QString &path, QByteArrayView tail)
 {
-    return QFileInfo(path).path() + u'/' + BesidePrefix +
-           QString::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+    const QByteArray name =
+        BesidePrefix.toByteArray() + QByteArray::number(QRandomGenerator::system()->generate64(), 36) + tail;
+    return QFileInfo(path).path() + u'/' + QFile::decodeName(name);
+}
+
+/**
+ * The name under which the earlier file waits until its set is in place. A name too long to be
+ * carried gets a kept copy that names nothing, which no sweep takes.
+ */
+QString keptAsideName(const QString &path)
+{
+    const QByteArray tail = '.' + QFile::encodeName(QFileInfo(path).fileName()) + KeptSuffix;
+    if (BesidePrefix.size() + NumberDigits + tail.size() > NAME_MAX)
+        return besideName(path, KeptSuffix);
+    return besideName(path, tail);
+}
+
+/** What follows ".kx" and the number in a name of ours; nullopt when the name is not of that form. */
+std::optional<QByteArrayView> afterNumber(QByteArrayView name)
+{
+    if (!name.startsWith(BesidePrefix))
+        return std::nullopt;
+    name = name.sliced(BesidePrefix.size());
+    const qsizetype digits =
+        std::find_if(name.begin(), name.end(),
+                     [](char c) { return !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')); }) -
+        name.begin();
+    if (digits == 0 || digits > NumberDigits)
+        return std::nullopt;
+    return name.sliced(digits);
 }
 
 /** Whether besideName could have given the name to new contents. */
-bool isNewContentsName(QStringView name)
+bool isNewContentsName(QByteArrayView name)
 {
-    if (!name.startsWith(BesidePrefix) || !name.endsWith(NewSuffix))
-        return false;
-    const QStringView number = name.sliced(BesidePrefix.size()).chopped(NewSuffix.size());
-    // A 64-bit number takes at most 13 digits in base 36.
-    return !number.isEmpty() && number.size() <= 13 && std::all_of(number.begin(), number.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
-    });
+    return afterNumber(name) == NewSuffix;
+}
+
+/** The name of the file that a kept copy of that name holds the earlier text of; empty when none. */
+QByteArray keptFileName(QByteArrayView name)
+{
+    const std::optional<QByteArrayView> rest = afterNumber(name);
+    if (!rest || rest->size() <= 1 + KeptSuffix.size() || !rest->startsWith('.') ||
+        !rest->endsWith(KeptSuffix))
+        return {};
+    const QByteArrayView file = rest->sliced(1).chopped(KeptSuffix.size());
+    return file == "." || file == ".." ? QByteArray() : file.toByteArray();
 }
 
 bool renameReplacing(const QString &from, const QString &to)
@@ -132,18 +172,31 @@ std::optional<Failure> stage(Replacement &r)
     return std::nullopt;
 }
 
-/** Puts the new contents in place; the old file is kept aside when a later file could still fail. */
+/**
+ * Puts the new contents in place; the old file is kept aside when a later file could still fail. The
+ * kept copy is a second name of the old file, so that its own name is never missing, not even to
+ * another writer of the same set; a file system without such names has it renamed aside instead.
+ */
 std::optional<Failure> place(Replacement &r, bool keepOld)
 {
+    bool linked = false;
     if (keepOld && r.existed) {
         r.aside = keptAsideName(r.target);
-        if (!renameReplacing(r.target, r.aside)) {
+        const QByteArray target = QFile::encodeName(r.target);
+        const QByteArray aside = QFile::encodeName(r.aside);
+        linked = ::link(target.constData(), aside.constData()) == 0;
+        if (!linked && !renameReplacing(r.target, r.aside)) {
             r.aside.clear();
             return systemFailure();
         }
     }
-    if (!renameReplacing(r.staged, r.target))
-        return systemFailure();
+    if (!renameReplacing(r.staged, r.target)) {
+        const Failure failure = systemFailure();
+        // The name still holds the old file: its second name is not needed to take it back.
+        if (linked && QFile::remove(r.aside))
+            r.aside.clear();
+        return failure;
+    }
     r.staged.clear();
     r.placed = true;
     return std::nullopt;
@@ -162,14 +215,13 @@ void takeBack(Replacement &r)
         QFile::remove(r.staged);
 }
 
-} // namespace
-
-QString keptAsideName(const QString &path)
-{
-    return besideName(path, KeptSuffix);
-}
-
-void removeLeftovers(const QString &folder, std::time_t now)
+/**
+ * Removes from the folder what killed writes left of ours, once neither written nor renamed for a
+ * day before `now`, as a younger one may be another installation's write under way: new contents
+ * beside their file (plain files only: a link of that name is not ours), and an earlier file kept
+ * aside, which is put back under its name when that name is missing. Best effort: errors are ignored.
+ */
+void sweepLeftovers(const QString &folder, std::time_t now)
 {
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
@@ -181,16 +233,29 @@ void removeLeftovers(const QString &folder, std::time_t now)
     }
     const time_t oldest = now - LeftoverAge;
     while (const dirent *entry = ::readdir(entries)) {
-        if (!isNewContentsName(QFile::decodeName(entry->d_name)))
+        const QByteArray keptFor = keptFileName(entry->d_name);
+        if (keptFor.isEmpty() && !isNewContentsName(entry->d_name))
             continue;
         // A rename keeps the time of the last write but not that of the last change.
         struct stat info = {};
-        if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_mtime < oldest && info.st_ctime < oldest)
-            ::unlinkat(dir, entry->d_name, 0);
+        if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_mtime >= oldest ||
+            info.st_ctime >= oldest)
+            continue;
+        if (keptFor.isEmpty()) {
+            if (S_ISREG(info.st_mode))
+                ::unlinkat(dir, entry->d_name, 0);
+        } else if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
+            struct stat file = {};
+            if (::fstatat(dir, keptFor.constData(), &file, AT_SYMLINK_NOFOLLOW) == 0)
+                ::unlinkat(dir, entry->d_name, 0);
+            else if (errno == ENOENT)
+                ::renameat2(dir, entry->d_name, dir, keptFor.constData(), RENAME_NOREPLACE);
+        }
     }
     ::closedir(entries);
 }
+
+} // namespace
 
 FileWriteError::FileWriteError(QString path, int systemError, QString cause)
     : RoutineError(ErrorCode::PathFileAccessError,
@@ -254,7 +319,7 @@ void appendLines(const QString &path, const QStringList &lines)
     }
 }
 
-void replaceFiles(const std::vector<FileContents> &files)
+void replaceFiles(const std::vector<FileContents> &files, std::time_t now)
 {
     QSet<QString> folders;
     std::vector<Replacement> replacements;
@@ -266,11 +331,16 @@ void replaceFiles(const std::vector<FileContents> &files)
     }
     // Before the new files take their room: leftovers may be what fills the disk.
     for (const QString &folder : std::as_const(folders))
-        removeLeftovers(folder, std::time(nullptr));
+        sweepLeftovers(folder, now);
     const auto fail = [&](std::size_t failed, const Failure &failure) {
-        for (auto r = replacements.rbegin(); r != replacements.rend(); ++r)
+        QString cause = failure.cause;
+        for (auto r = replacements.rbegin(); r != replacements.rend(); ++r) {
             takeBack(*r);
-        throw FileWriteError(files[failed].path, failure.systemError, failure.cause);
+            if (!r->aside.isEmpty())
+                cause += u"; non è stato possibile ripristinare "_s + r->target +
+                         u": il file precedente è conservato in "_s + r->aside;
+        }
+        throw FileWriteError(files[failed].path, failure.systemError, cause);
     };
     for (std::size_t i = 0; i < replacements.size(); ++i) {
         if (const auto failure = stage(replacements[i]))

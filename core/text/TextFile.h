@@ -69,28 +69,18 @@ private:
 /**
  * Replaces the files together, each as a whole, all or none. Every content is first written in full
  * to a new file beside its own and synced, so a full disk or a file size limit fails before anything
- * changes; then the files are put in place one after the other, and when one cannot be (a name the
- * file system cannot hold), those already in place are taken back: old contents restored, new files
- * removed. A file is never rewritten where it stands: a folder that refuses new files refuses the
- * write, whatever the file allows. A link under the name is replaced by the new file, never written
- * through. New files beside that a killed program left in a folder are removed by the next write
- * into it (removeLeftovers); an earlier file kept aside is never removed, as it may be the only copy.
+ * changes; then the files are put in place one after the other, each name holding its old file or
+ * its new one throughout, and when one cannot be (a name the file system cannot hold), those already
+ * in place are taken back: old contents restored, new files removed; an old file that cannot be put
+ * back is named in the error, with where it is kept. A file is never rewritten where it stands: a
+ * folder that refuses new files refuses the write, whatever the file allows. A link under the name is
+ * replaced by the new file, never written through.
+ *
+ * A killed write leaves new contents, or an earlier file kept aside, beside the files: the next write
+ * into their folder, a day after (by `now`) they were last written or renamed, removes them, and puts
+ * a kept file back under its name when that name is missing.
  */
-void replaceFiles(const std::vector<FileContents> &files);
-
-/**
- * The name beside `path` under which replaceFiles keeps the earlier file until the whole set is in
- * place. After a kill, or a set that could not be taken back, the copy stays there under that name.
- */
-QString keptAsideName(const QString &path);
-
-/**
- * Removes from `folder` the new contents that a killed write left beside their file: plain files of
- * that naming only (a link of that name is not ours and is left alone), neither written nor renamed
- * for a day before `now`, as a younger one may be another installation's write under way. A copy
- * kept aside is never removed. Best effort: errors are ignored.
- */
-void removeLeftovers(const QString &folder, std::time_t now);
+void replaceFiles(const std::vector<FileContents> &files, std::time_t now = std::time(nullptr));
 
 } // namespace TextFile
 

@@ -7,15 +7,24 @@
 #include "core/text/TextFile.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -83,6 +92,47 @@ bool setAge(const QString &path, std::chrono::hours age)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+/**
+ * Ages the entry as a row says: it was made now, last written `hoursSinceWritten` and last changed
+ * `hoursSinceChanged` before the time returned, in the future, at which a write is to run.
+ */
+std::time_t writeTime(const QString &path, int hoursSinceWritten, int hoursSinceChanged)
+{
+    const std::chrono::hours later(hoursSinceChanged);
+    if (!setAge(path, std::chrono::hours(hoursSinceWritten) - later))
+        return 0;
+    return std::time(nullptr) + std::chrono::seconds(later).count();
+}
+
+/** A set of the files, each with a text of its own that tells the writer and the set. */
+std::vector<TextFile::FileContents> setOf(const TestContext &test, const QStringList &names, char writer,
+                                          int set)
+{
+    std::vector<TextFile::FileContents> files;
+    for (const QString &name : names)
+        files.push_back({test.path(name), QByteArray("#") + writer + QByteArray::number(set) + ' ' +
+                                              name.toLatin1() + "#\r\n"});
+    return files;
+}
+
+/** What became of a kept copy. */
+enum class Kept
+{
+    Stays,
+    Removed,
+    PutBack,
+};
+
+/** Renames from a name with this ending fail, as long as the object lives. */
+const char *failingRenamesFrom = nullptr;
+
+class FailingRenames
+{
+public:
+    explicit FailingRenames(const char *ending) { failingRenamesFrom = ending; }
+    ~FailingRenames() { failingRenamesFrom = nullptr; }
+};
+
 /** Every file of the folder, hidden ones included, with its bytes. */
 FileMap folderFiles(const TestContext &test)
 {
@@ -126,8 +176,19 @@ private:
 
 } // namespace
 
+/** The process's rename, which a test can make fail (FailingRenames). */
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    if (failingRenamesFrom && QByteArrayView(from).endsWith(failingRenamesFrom)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
 Q_DECLARE_METATYPE(Writer)
 Q_DECLARE_METATYPE(Limit)
+Q_DECLARE_METATYPE(Kept)
 
 class TestTextFile : public QObject
 {
@@ -201,7 +262,7 @@ private slots:
         QCOMPARE(folderFiles(test), before);
     }
 
-    void onlyOurNewContentsUntouchedForADayAreLeftovers_data()
+    void aWriteRemovesOnlyOurNewContentsUntouchedForADay_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
@@ -215,8 +276,8 @@ private slots:
             << u".kx3k9z1.tmp"_s << u"file"_s << 23 << 23 << false;
         QTest::newRow("written long ago, renamed within the day")
             << u".kx3k9z1.tmp"_s << u"file"_s << 72 << 23 << false;
-        QTest::newRow("an earlier file kept aside, however old")
-            << QString() << u"kept"_s << 72 << 72 << false;
+        QTest::newRow("a kept copy that names no file, however old")
+            << u".kx3k9z1.old"_s << u"file"_s << 72 << 72 << false;
         QTest::newRow("another naming") << u".kx3K9Z1.tmp"_s << u"file"_s << 25 << 25 << false;
         QTest::newRow("no number") << u".kx.tmp"_s << u"file"_s << 25 << 25 << false;
         QTest::newRow("a page file") << u"Pagina1.tmp"_s << u"file"_s << 25 << 25 << false;
@@ -224,7 +285,7 @@ private slots:
         QTest::newRow("a folder of that name") << u".kx3k9z1.tmp"_s << u"folder"_s << 25 << 25 << false;
         QTest::newRow("in a subfolder") << u"CAR/.kx3k9z1.tmp"_s << u"file"_s << 25 << 25 << false;
     }
-    void onlyOurNewContentsUntouchedForADayAreLeftovers()
+    void aWriteRemovesOnlyOurNewContentsUntouchedForADay()
     {
         QFETCH(QString, name);
         QFETCH(QString, kind);
@@ -235,8 +296,6 @@ private slots:
         QTemporaryDir elsewhere;
         const QString target = elsewhere.filePath(u"bersaglio"_s);
         QVERIFY(QDir(test.folder()).mkpath(u"CAR"_s));
-        if (kind == u"kept")
-            name = QFileInfo(TextFile::keptAsideName(test.path(u"Domanda.txt"_s))).fileName();
         const QString path = test.path(name);
         if (kind == u"link") {
             QFile file(target);
@@ -248,38 +307,212 @@ private slots:
         } else {
             test.writeFile(name, QByteArray(4096, 'p'));
         }
-        // The file was changed (made) now; the sweep runs as many hours later as the row says.
-        const std::chrono::hours later(hoursSinceChanged);
-        QVERIFY(setAge(path, std::chrono::hours(hoursSinceWritten) - later));
-        const std::time_t sweptAt = std::time(nullptr) + std::chrono::seconds(later).count();
 
-        TextFile::removeLeftovers(test.folder(), sweptAt);
+        TextFile::replaceFiles({{test.path(u"AggiornaDB.LOG"_s), "riga\r\n"}},
+                               writeTime(path, hoursSinceWritten, hoursSinceChanged));
 
         QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
         if (kind == u"link")
             QVERIFY(QFile::exists(target));
+        QCOMPARE(test.readFile(u"AggiornaDB.LOG"_s), QByteArray("riga\r\n"));
+    }
+
+    void aWriteGivesADayOldKeptCopyBackOrRemovesIt_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<int>("hoursSinceChanged");
+        QTest::addColumn<Kept>("outcome");
+        QTest::newRow("beside its file, a day old") << true << false << 25 << Kept::Removed;
+        QTest::newRow("beside its file, within the day") << true << false << 23 << Kept::Stays;
+        QTest::newRow("its file missing, a day old") << false << false << 25 << Kept::PutBack;
+        QTest::newRow("its file missing, within the day") << false << false << 23 << Kept::Stays;
+        QTest::newRow("a link kept aside, its file missing") << false << true << 25 << Kept::PutBack;
+    }
+    void aWriteGivesADayOldKeptCopyBackOrRemovesIt()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(bool, link);
+        QFETCH(int, hoursSinceChanged);
+        QFETCH(Kept, outcome);
+        TestContext test;
+        const QString kept = test.path(u".kx3k9z1.Domanda.txt.old"_s);
+        if (link)
+            QVERIFY(QFile::link(u"Altra.txt"_s, kept));
+        else
+            test.writeFile(QFileInfo(kept).fileName(), "precedente\r\n");
+        if (fileThere)
+            test.writeFile(u"Domanda.txt"_s, "nuovo\r\n");
+
+        TextFile::replaceFiles({{test.path(u"AggiornaDB.LOG"_s), "riga\r\n"}},
+                               writeTime(kept, 72, hoursSinceChanged));
+
+        QCOMPARE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink(), outcome == Kept::Stays);
+        const QFileInfo file(test.path(u"Domanda.txt"_s));
+        QCOMPARE(file.exists() || file.isSymLink(), fileThere || outcome == Kept::PutBack);
+        if (outcome == Kept::PutBack && link)
+            QCOMPARE(file.symLinkTarget(), test.path(u"Altra.txt"_s));
+        else if (outcome == Kept::PutBack)
+            QCOMPARE(test.readFile(u"Domanda.txt"_s), QByteArray("precedente\r\n"));
+        else if (fileThere)
+            QCOMPARE(test.readFile(u"Domanda.txt"_s), QByteArray("nuovo\r\n"));
     }
 
     void aWriteRemovesNothingThatAnotherWriteMayStillNeed_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("an earlier file kept aside") << QString();
+        QTest::newRow("an earlier file kept aside") << u".kx3k9z1.Domanda.txt.old"_s;
         QTest::newRow("new contents just renamed") << u".kx3k9z1.tmp"_s;
     }
     void aWriteRemovesNothingThatAnotherWriteMayStillNeed()
     {
         QFETCH(QString, name);
         TestContext test;
-        if (name.isEmpty())
-            name = QFileInfo(TextFile::keptAsideName(test.path(u"Domanda.txt"_s))).fileName();
         // A rename keeps the time of the last write: the file looks as old as its contents.
         test.writeFile(name, "contenuto di due giorni fa\r\n");
         QVERIFY(setAge(test.path(name), std::chrono::hours(48)));
 
         TextFile::writeLines(test.path(u"AggiornaDB.LOG"_s), {u"riga"_s});
 
-        QCOMPARE(test.readFile(name), QByteArray("contenuto di due giorni fa\r\n"));
-        QCOMPARE(test.readFile(u"AggiornaDB.LOG"_s), QByteArray("riga\r\n"));
+        QCOMPARE(folderFiles(test),
+                 (FileMap{{name, "contenuto di due giorni fa\r\n"}, {u"AggiornaDB.LOG"_s, "riga\r\n"}}));
+    }
+
+    void everyNameStaysThroughSetsWrittenTogether()
+    {
+        TestContext test;
+        const QStringList names = {u"oper.tx1"_s, u"compo.tx1"_s, u"sediocc.tx1"_s};
+        for (const QString &name : names)
+            test.writeFile(name, "#iniziale#\r\n");
+        std::atomic<int> writing = 2;
+        std::atomic<long> missing = 0;
+        QStringList failures;
+        std::mutex failuresLock;
+        const auto writer = [&](char who) {
+            for (int set = 0; set < 200; ++set) {
+                try {
+                    TextFile::replaceFiles(setOf(test, names, who, set));
+                } catch (const RoutineError &error) {
+                    const std::lock_guard lock(failuresLock);
+                    failures.append(error.description());
+                }
+            }
+            --writing;
+        };
+        std::thread first(writer, 'a');
+        std::thread second(writer, 'b');
+        std::thread reader([&] {
+            while (writing > 0) {
+                for (const QString &name : names) {
+                    struct stat info = {};
+                    if (::lstat(QFile::encodeName(test.path(name)).constData(), &info) != 0)
+                        ++missing;
+                }
+            }
+        });
+        first.join();
+        second.join();
+        reader.join();
+
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(missing.load(), 0);
+        QCOMPARE(folderFiles(test).keys(), QStringList({u"compo.tx1"_s, u"oper.tx1"_s, u"sediocc.tx1"_s}));
+    }
+
+    void killsDuringSetsLeaveEveryNameAndTheWriteTwoDaysOnLeavesNothingElse()
+    {
+        TestContext test;
+        const QStringList names = {u"oper.tx1"_s, u"compo.tx1"_s, u"sediocc.tx1"_s};
+        for (const QString &name : names)
+            test.writeFile(name, "#iniziale#\r\n");
+        const auto present = [&] {
+            return std::ranges::all_of(names,
+                                       [&](const QString &name) { return QFile::exists(test.path(name)); });
+        };
+        QRandomGenerator random(57);
+        for (int kill = 0; kill < 200; ++kill) {
+            int writing[2];
+            QVERIFY(::pipe(writing) == 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(writing[0]);
+                try {
+                    for (int set = 0;; ++set) {
+                        TextFile::replaceFiles(setOf(test, names, 'k', set));
+                        if (set == 0 && ::write(writing[1], "1", 1) != 1)
+                            ::_exit(1);
+                    }
+                } catch (...) {
+                    ::_exit(2);
+                }
+            }
+            ::close(writing[1]);
+            char written;
+            QCOMPARE(::read(writing[0], &written, 1), 1);
+            ::close(writing[0]);
+            // Sets follow each other without a pause: the kill falls anywhere in one.
+            std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(3000)));
+            QVERIFY(::kill(child, SIGKILL) == 0);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
+            QVERIFY2(present(), qPrintable(u"after kill %1"_s.arg(kill)));
+        }
+
+        const auto twoDaysOn = std::time(nullptr) + 2 * 24 * 60 * 60;
+        TextFile::replaceFiles(setOf(test, names, 'z', 0), twoDaysOn);
+
+        QCOMPARE(folderFiles(test).keys(), QStringList({u"compo.tx1"_s, u"oper.tx1"_s, u"sediocc.tx1"_s}));
+        for (const QString &name : names)
+            QCOMPARE(test.readFile(name), ("#z0 " + name.toLatin1() + "#\r\n"));
+    }
+
+    void anEarlierFileThatCannotBePutBackIsNamedWithWhereItIsKept()
+    {
+        TestContext test;
+        test.writeFile(u"oper.tx1"_s, "#precedente#\r\n");
+        // The second file's name is longer than the file system holds: the set is taken back.
+        const QString tooLong = test.path(QString(NAME_MAX + 1, u'c'));
+        QString description;
+        {
+            const FailingRenames failing(".old");
+            description =
+                errorOf([&] {
+                    TextFile::replaceFiles({{test.path(u"oper.tx1"_s), "#nuovo#\r\n"}, {tooLong, "#x#\r\n"}});
+                }).description();
+        }
+        const FileMap files = folderFiles(test);
+        const QStringList kept = files.keys().filter(u".oper.tx1.old"_s);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(files[kept[0]], QByteArray("#precedente#\r\n"));
+        QVERIFY2(description.contains(u"non è stato possibile ripristinare "_s + test.path(u"oper.tx1"_s) +
+                                      u": il file precedente è conservato in "_s + test.path(kept[0])),
+                 qPrintable(description));
+    }
+
+    void aSetGoesThroughWhereAFileCannotTakeASecondName()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give the folder to another user");
+        QFile protectedLinks(u"/proc/sys/fs/protected_hardlinks"_s);
+        if (!protectedLinks.open(QIODevice::ReadOnly) || protectedLinks.readAll().trimmed() != "1")
+            QSKIP("the system lets anyone link to any file");
+        TestContext test;
+        const QStringList names = {u"oper.tx1"_s, u"compo.tx1"_s};
+        for (const QString &name : names)
+            test.writeFile(name, "#iniziale#\r\n");
+        // The files stay root's, readable and not writable by the user: the system refuses him a
+        // second name for them, while their folder is his.
+        constexpr uid_t Nobody = 65534;
+        QVERIFY(::chown(QFile::encodeName(test.folder()).constData(), Nobody, Nobody) == 0);
+        QVERIFY(::seteuid(Nobody) == 0);
+        const QString failure = failureOf([&] { TextFile::replaceFiles(setOf(test, names, 'n', 0)); });
+        QVERIFY(::seteuid(0) == 0);
+        QVERIFY(::chown(QFile::encodeName(test.folder()).constData(), 0, 0) == 0);
+
+        QCOMPARE(failure, QString());
+        QCOMPARE(folderFiles(test),
+                 (FileMap{{u"compo.tx1"_s, "#n0 compo.tx1#\r\n"}, {u"oper.tx1"_s, "#n0 oper.tx1#\r\n"}}));
     }
 
     void writeLinesReplacesTheFileKeepingItsPermissions()
