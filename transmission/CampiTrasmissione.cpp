@@ -46,8 +46,7 @@ double numeroDelValore(const QVariant &valore)
     return *numero;
 }
 
-/** The character as the user sees it that starts at `posizione`: a letter with its marks, a pair of
- * surrogates. */
+/** The character as the user sees it from `posizione` on: a letter with its marks, a surrogate pair. */
 QString carattereIn(const QString &testo, qsizetype posizione)
 {
     QTextBoundaryFinder caratteri(QTextBoundaryFinder::Grapheme, testo);

@@ -91,8 +91,7 @@ std::optional<KeyLine> keyLine(const QByteArray &line)
     return KeyLine{trimBlanksAndTabs(text.left(equals)), value};
 }
 
-/** "key=value", each encoded on its own: a value opening with a combining mark cannot compose with the "=".
- */
+/** "key=value", the two encoded apart: a value opening with a combining mark cannot compose with "=". */
 QByteArray keyLineBytes(const QString &key, const QString &value)
 {
     return Cp1252::encode(key) + '=' + Cp1252::encode(value);
