@@ -7,6 +7,7 @@
 #include "core/text/Values.h"
 
 #include <QHash>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,13 +46,27 @@ double numeroDelValore(const QVariant &valore)
     return *numero;
 }
 
-/** The whole character at `posizione`: a surrogate pair as one, a lone surrogate as its own code. */
-char32_t carattereIn(QStringView testo, qsizetype posizione)
+/** The character as the user sees it from `posizione` on: a letter with its marks, a surrogate pair. */
+QString carattereIn(const QString &testo, qsizetype posizione)
 {
-    const QChar primo = testo[posizione];
-    if (primo.isHighSurrogate() && posizione + 1 < testo.size() && testo[posizione + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(primo, testo[posizione + 1]);
-    return primo.unicode();
+    QTextBoundaryFinder caratteri(QTextBoundaryFinder::Grapheme, testo);
+    caratteri.setPosition(posizione);
+    return testo.sliced(posizione, caratteri.toNextBoundary() - posizione);
+}
+
+/** The codes of a character's code points ("U+0071 U+0300"); half of a pair of surrogates by its own. */
+QString codici(QStringView carattere)
+{
+    QStringList codici;
+    for (qsizetype i = 0; i < carattere.size(); ++i) {
+        char32_t codice = carattere[i].unicode();
+        if (carattere[i].isHighSurrogate() && i + 1 < carattere.size() && carattere[i + 1].isLowSurrogate()) {
+            codice = QChar::surrogateToUcs4(carattere[i], carattere[i + 1]);
+            ++i;
+        }
+        codici << u"U+"_s + QString::number(quint32(codice), 16).toUpper().rightJustified(4, u'0');
+    }
+    return codici.join(u' ');
 }
 
 /** The fields of each record kind from the eighth on, as the user knows them from the windows. */
@@ -119,7 +134,8 @@ std::optional<CarattereNonConsentito> carattereNonConsentito(const QStringList &
         return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n';
     };
     for (int campo = 0; campo < campi.size(); ++campo) {
-        const QStringView testo = campi[campo];
+        // Composed as the file carries it, so that the position is where the user sees the character.
+        const QString testo = campi[campo].normalized(QString::NormalizationForm_C);
         const qsizetype fuori = Cp1252::firstUnencodable(testo);
         const auto fine = fuori < 0 ? testo.end() : testo.begin() + fuori;
         const auto primoControllo = std::find_if(testo.begin(), fine, controllo);
@@ -133,16 +149,16 @@ std::optional<CarattereNonConsentito> carattereNonConsentito(const QStringList &
 QString descriviCarattereNonConsentito(const QStringList &campi, const CarattereNonConsentito &trovato)
 {
     const QString lettera = campi.value(0);
-    const QString codice =
-        u"U+"_s + QString::number(quint32(trovato.carattere), 16).toUpper().rightJustified(4, u'0');
-    // A character that cannot be shown is told by its code alone.
+    const QString codice = codici(trovato.carattere);
+    // A character that cannot be shown, always one code unit, is told by its code alone.
+    const bool solo = trovato.carattere.size() == 1;
     QString carattere;
-    if (QChar::category(trovato.carattere) == QChar::Other_Control)
+    if (solo && trovato.carattere.front().category() == QChar::Other_Control)
         carattere = u"carattere di controllo "_s + codice;
-    else if (QChar::category(trovato.carattere) == QChar::Other_Surrogate)
+    else if (solo && trovato.carattere.front().isSurrogate())
         carattere = u"carattere non valido "_s + codice;
     else
-        carattere = u'\'' + QString::fromUcs4(&trovato.carattere, 1) + u"', codice "_s + codice + u',';
+        carattere = u'\'' + trovato.carattere + u"', codice "_s + codice + u',';
     QString dove = u" del record "_s + lettera;
     // The seat and the course tell the user which row to mend.
     const auto aggiungi = [&](const QString &nome, int posizione) {

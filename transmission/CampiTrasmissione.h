@@ -32,21 +32,22 @@ struct CarattereNonConsentito
 {
     /** The field's position in the record, the letter's field being 1. */
     int campo = 0;
-    /** The whole character (a code point, also outside the basic plane). */
-    char32_t carattere = 0;
+    /** The character as the user sees it: a letter with its marks, a pair of surrogates. */
+    QString carattere;
 };
 
 /**
  * The first field holding a character that the file would not carry as the data hold it: a control
  * character other than CR and LF (a NUL, a tab), or one that Windows-1252 has no byte for ("Ł",
- * "日"), which the file would turn into "?". CR and LF are found by the line check.
+ * "日"), which the file would turn into "?". CR and LF are found by the line check. A letter
+ * followed by its accent is the letter the file carries, as the field is composed first.
  */
 std::optional<CarattereNonConsentito> carattereNonConsentito(const QStringList &campi);
 
 /**
- * The refusal's words for that character in the record `campi`: the character (a control character,
- * or half of a pair of code units without its other half, by its code alone), the field by name and where the
- * record belongs, e.g. "'Ł', codice U+0141, nel campo
+ * The refusal's words for that character in the record `campi`: the character and the codes it is
+ * made of (a control character, or half of a pair of code units without its other half, by its code
+ * alone), the field by name and where the record belongs, e.g. "'Ł', codice U+0141, nel campo
  * \"denominazione del corso\" del record E, sede 1, corso 0001".
  */
 QString descriviCarattereNonConsentito(const QStringList &campi, const CarattereNonConsentito &trovato);

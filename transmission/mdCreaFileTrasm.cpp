@@ -400,9 +400,6 @@ void mdCreaFileTrasm::scriviRiga(QStringList campi, bool conData)
 {
     if (conData)
         campi << m_dataTrasm;
-    // Text pasted from a PDF may carry "a" and a combining accent: composed, it is the "à" the file carries.
-    for (QString &campo : campi)
-        campo = campo.normalized(QString::NormalizationForm_C);
     if (contieneCancelletto(campi))
         m_campoConCancelletto = true;
     if (m_carattereNonConsentito.isEmpty()) {

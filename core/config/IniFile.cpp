@@ -91,6 +91,12 @@ std::optional<KeyLine> keyLine(const QByteArray &line)
     return KeyLine{trimBlanksAndTabs(text.left(equals)), value};
 }
 
+/** "key=value", the two encoded apart: a value opening with a combining mark cannot compose with "=". */
+QByteArray keyLineBytes(const QString &key, const QString &value)
+{
+    return Cp1252::encode(key) + '=' + Cp1252::encode(value);
+}
+
 struct Location
 {
     std::optional<size_t> section; // line that opens the section
@@ -175,11 +181,11 @@ int clsFileINI::Scrivi(const QString &key, const QString &value)
     const Location where = locate(lines, m_sezione, key);
     if (where.key) {
         const QString existingKey = keyLine(lines[*where.key].text)->key;
-        lines[*where.key].text = Cp1252::encode(QString(existingKey + u'=' + value));
+        lines[*where.key].text = keyLineBytes(existingKey, value);
     } else {
         if (!lines.empty() && lines.back().end.isEmpty())
             lines.back().end = "\r\n";
-        const RawLine entry{Cp1252::encode(QString(key + u'=' + value)), "\r\n"};
+        const RawLine entry{keyLineBytes(key, value), "\r\n"};
         if (where.section) {
             lines.insert(lines.begin() + qsizetype(where.lastContent) + 1, entry);
         } else {

@@ -46,6 +46,8 @@ QString transferErrorDescription(int code, const QString &proxy, int proxyStatus
         return QStringLiteral("La risposta del server è troppo grande per essere uno scarico");
     case TransferError::TooManyRedirects:
         return QStringLiteral("Troppi reindirizzamenti dal server");
+    case TransferError::SecureConnectionFailed:
+        return QStringLiteral("Errore durante la creazione di una connessione protetta");
     case TransferError::ProxyFailed:
         if (proxyStatus >= 500)
             return QStringLiteral("Il server proxy %1 non riesce a raggiungere il server (stato HTTP %2)")
@@ -91,6 +93,8 @@ int errorCodeOf(CURLcode result)
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
         return TransferError::CertificateNotVerified;
+    case CURLE_SSL_CONNECT_ERROR:
+        return TransferError::SecureConnectionFailed;
     default:
         return TransferError::Internal;
     }

@@ -39,6 +39,7 @@ inline constexpr int CertificateExpired = 12037;
 inline constexpr int CertificateOtherHost = 12038;
 inline constexpr int ReplyTooLarge = 12152;
 inline constexpr int TooManyRedirects = 12156;
+inline constexpr int SecureConnectionFailed = 12157;
 inline constexpr int ProxyFailed = 12165;
 } // namespace TransferError
 

@@ -33,7 +33,9 @@ QString controllaPercorsoIni(const QString &path)
 {
     QString esclusi;
     for (const QChar c : path) {
-        if (!Cp1252::canEncode(QStringView(&c, 1)) && !esclusi.contains(c))
+        // The encoder composes: a sign it writes as a letter ("K" for the Kelvin sign) comes back changed.
+        const QStringView carattere(&c, 1);
+        if (Cp1252::decode(Cp1252::encode(carattere)) != carattere && !esclusi.contains(c))
             esclusi += c;
     }
     if (esclusi.isEmpty())

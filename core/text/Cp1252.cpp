@@ -1,6 +1,10 @@
 #include "core/text/Cp1252.h"
 
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace kx {
 
@@ -32,6 +36,43 @@ int toByte(char16_t ch)
     return -1;
 }
 
+/**
+ * The characters, as the user sees them, of a composed text that hold a code unit without a byte:
+ * a letter with a mark that does not compose with it, a pair of surrogates, a letter of another
+ * script. The boundaries are found only once such a unit turns up.
+ */
+class Unencodable
+{
+public:
+    explicit Unencodable(const QString &composed) : m_text(composed) {}
+
+    /** [start, end) of the first such character from `from` on, a boundary; {size, size} when none. */
+    std::pair<qsizetype, qsizetype> next(qsizetype from)
+    {
+        const auto unit = std::find_if(m_text.begin() + from, m_text.end(),
+                                       [](QChar ch) { return toByte(ch.unicode()) < 0; });
+        if (unit == m_text.end())
+            return {m_text.size(), m_text.size()};
+        if (!m_characters)
+            m_characters.emplace(QTextBoundaryFinder::Grapheme, m_text);
+        m_characters->setPosition(unit - m_text.begin());
+        if (!m_characters->isAtBoundary())
+            m_characters->toPreviousBoundary();
+        const qsizetype start = m_characters->position();
+        return {start, m_characters->toNextBoundary()};
+    }
+
+private:
+    const QString &m_text;
+    std::optional<QTextBoundaryFinder> m_characters;
+};
+
+/** A letter followed by its combining accent, as text pasted from a PDF may hold it, becomes the letter. */
+QString composed(QStringView text)
+{
+    return text.toString().normalized(QString::NormalizationForm_C);
+}
+
 } // namespace
 
 namespace Cp1252 {
@@ -47,12 +88,20 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+    const QString letters = composed(text);
+    // One byte at most for each code unit.
+    QByteArray bytes(letters.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    for (QChar ch : text) {
-        const int byte = toByte(ch.unicode());
-        *out++ = byte < 0 ? '?' : static_cast<char>(byte);
+    Unencodable unencodable(letters);
+    for (qsizetype done = 0; done < letters.size();) {
+        const auto [start, end] = unencodable.next(done);
+        for (QChar ch : QStringView(letters).sliced(done, start - done))
+            *out++ = static_cast<char>(toByte(ch.unicode()));
+        if (start < end)
+            *out++ = '?';
+        done = end;
     }
+    bytes.truncate(out - bytes.data());
     return bytes;
 }
 
@@ -63,11 +112,9 @@ bool canEncode(QStringView text)
 
 qsizetype firstUnencodable(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (toByte(text[i].unicode()) < 0)
-            return i;
-    }
-    return -1;
+    const QString letters = composed(text);
+    const qsizetype start = Unencodable(letters).next(0).first;
+    return start < letters.size() ? start : -1;
 }
 
 } // namespace Cp1252

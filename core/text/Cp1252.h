@@ -15,11 +15,19 @@ namespace kx {
 namespace Cp1252 {
 
 QString decode(QByteArrayView bytes);
-/** Characters outside the code page become "?". */
+/**
+ * The text composed first (Unicode NFC), so that a letter followed by its combining accent is the
+ * letter's byte. Each character as the user sees it that still has no byte of its own (a letter with
+ * a mark that does not compose with it, a pair of surrogates, a letter of another script) becomes one
+ * "?".
+ */
 QByteArray encode(QStringView text);
-/** True when every character of the text has a byte of its own in the code page. */
+/** True when every character of the composed text has a byte: encode puts no "?" in place of one. */
 bool canEncode(QStringView text);
-/** Where the first character without a byte in the code page starts in the text; -1 when none. */
+/**
+ * Where the first character that encode writes as "?" starts in the composed text (NFC), which is
+ * where the user sees it; -1 when none.
+ */
 qsizetype firstUnencodable(QStringView text);
 
 } // namespace Cp1252

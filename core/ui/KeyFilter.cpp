@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
@@ -40,6 +41,16 @@ Modifica modifica(const QString &prima, const QString &dopo, qsizetype cursore =
             ++coda;
     }
     return {inizio, dopo.size() - coda, prima.size() - coda - inizio};
+}
+
+/** The longest head of `testo` within `massimo` code units that does not part a letter from its marks. */
+qsizetype testaIntera(const QString &testo, qsizetype massimo)
+{
+    QTextBoundaryFinder caratteri(QTextBoundaryFinder::Grapheme, testo);
+    caratteri.setPosition(massimo);
+    if (!caratteri.isAtBoundary())
+        caratteri.toPreviousBoundary();
+    return caratteri.position();
 }
 
 /**
@@ -108,10 +119,13 @@ private:
             return;
         }
         const Modifica aggiunto = modifica(m_testo, testo, m_box->cursorPosition());
+        // Measured composed: a letter followed by its accent is one letter, as the files carry it.
+        const QString nuovo = testo.sliced(aggiunto.inizio, aggiunto.fine - aggiunto.inizio)
+                                  .normalized(QString::NormalizationForm_C);
         const qsizetype restano = m_testo.size() - aggiunto.sostituiti;
         // Up to the limit; a text already beyond it, set by the program, may only keep its length.
-        const qsizetype entra = std::max(m_limite - restano, aggiunto.sostituiti);
-        m_testo = testo.left(aggiunto.inizio + entra) + testo.sliced(aggiunto.fine);
+        const qsizetype entra = testaIntera(nuovo, std::max(m_limite - restano, aggiunto.sostituiti));
+        m_testo = testo.left(aggiunto.inizio) + nuovo.left(entra) + testo.sliced(aggiunto.fine);
         m_box->setText(m_testo);
         m_box->setModified(true);
         m_box->setCursorPosition(int(aggiunto.inizio + entra));

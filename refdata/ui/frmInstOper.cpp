@@ -46,6 +46,8 @@ frmInstOper::frmInstOper(Context &context, QWidget *parent)
     m_ui->Label3->setFixedWidth(inizio + m_ui->LstElenco->fontMetrics().horizontalAdvance(QString(9, u' ')));
     m_ui->Label4->setIndent(0);
     KeyFilter::install(context, m_ui->TxtGrup, KeyFilter::Kind::Maiuscolo);
+    LimitaDigitazione(m_ui->TxtGrup, 1);
+    LimitaDigitazione(m_ui->TxtOper, 5);
 
     connect(m_ui->CmdIns, &ImageButton::clicked, this, &frmInstOper::CmdIns_Click);
     invioEsegue(*m_ui->TxtOper, [this] { CmdIns_Click(); });

@@ -259,7 +259,7 @@ class FakeServer::Listener : public QTcpServer
 public:
     Listener(FakeServer &server, Tls tls) : m_server(server), m_tls(tls)
     {
-        if (tls == Tls::None)
+        if (tls == Tls::None || tls == Tls::ClosedInHandshake)
             return;
         const QString name = tls == Tls::Trusted     ? QStringLiteral("server")
                              : tls == Tls::Expired   ? QStringLiteral("expired")
@@ -273,7 +273,7 @@ protected:
     void incomingConnection(qintptr descriptor) override
     {
         QTcpSocket *socket = nullptr;
-        if (m_tls == Tls::None) {
+        if (m_tls == Tls::None || m_tls == Tls::ClosedInHandshake) {
             socket = new QTcpSocket(this);
             socket->setSocketDescriptor(descriptor);
         } else {
@@ -285,9 +285,16 @@ protected:
             secure->startServerEncryption();
             socket = secure;
         }
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (m_tls == Tls::ClosedInHandshake) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->disconnectFromHost();
+            });
+            return;
+        }
         auto buffer = std::make_shared<QByteArray>();
         const int connection = ++m_connections;
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, connection] {
             buffer->append(socket->readAll());
             std::optional<RecordedRequest> request = takeRequest(*buffer);

@@ -120,7 +120,9 @@ public:
         Untrusted,
         /** Certificates of the authority tests/data/net/faults-ca.pem: expired, or for another host name. */
         Expired,
-        OtherHost
+        OtherHost,
+        /** An https address whose far end closes the connection as the client's handshake arrives. */
+        ClosedInHandshake
     };
     using Handler = std::function<ScriptedReply(const RecordedRequest &)>;
 

@@ -64,6 +64,13 @@ private slots:
             << record(u"A"_s, {u"UNO\r\nDUE"_s}) << QString();
         QTest::newRow("the code page's own letters")
             << record(u"A"_s, {u"CITTÀ, UNO € ’ Œ š"_s}) << QString();
+        QTest::newRow("a letter and its accent, as a PDF gives them")
+            << record(u"A"_s, {u"CITTA\u0300"_s}) << QString();
+        QTest::newRow("a letter with two marks, named composed as the user sees it")
+            << record(u"E"_s, {u"1"_s, u""_s, u"0002"_s, u"CAFE\u0300\u0301"_s})
+            << u"'\u00C8\u0301', codice U+00C8 U+0301, nel campo \"denominazione del corso\" del record E, "
+               u"sede 1, "
+               u"corso 0002"_s;
     }
     void aCharacterTheFileCannotCarryAsTypedIsNamedWithItsField()
     {

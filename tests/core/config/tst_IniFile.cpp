@@ -209,6 +209,19 @@ private slots:
         QTest::newRow("new key goes after the section's last line")
             << u"BaseDati"_s << u"NFileDB"_s << u"Città.mdb"_s << Cp1252::encode(QString::fromUtf8(added));
 
+        // A folder copied from a system that keeps names decomposed: "a" and its accent on its own.
+        QByteArray decomposed = SampleIni;
+        decomposed.replace("NumDoma=\"12\"\r\n",
+                           "NumDoma=\"12\"\r\nFileBackup=/home/anna/Citt\xe0/Corsi.zip\r\n");
+        QTest::newRow("a folder name with a decomposed accent gets its letter")
+            << u"BaseDati"_s << u"FileBackup"_s << u"/home/anna/Citta\u0300/Corsi.zip"_s << decomposed;
+
+        // "=" and a long solidus overlay compose into "≠", which has no byte: the "=" must stay.
+        QByteArray mark = SampleIni;
+        mark.replace("NumDoma=\"12\"\r\n", "NumDoma=\"12\"\r\nNFileDB=?x.mdb\r\n");
+        QTest::newRow("a value that opens with a combining mark keeps its equals sign")
+            << u"BaseDati"_s << u"NFileDB"_s << u"\u0338x.mdb"_s << mark;
+
         QTest::newRow("new section at the end")
             << u"CONNESSIONE"_s << u"NREG"_s << u"https://server/nreg"_s
             << SampleIni + "[CONNESSIONE]\r\nNREG=https://server/nreg\r\n";
@@ -227,7 +240,8 @@ private slots:
         ini.setSezione(section);
         QCOMPARE(ini.Scrivi(key, value), 1);
         QCOMPARE(test.readFile(u"KX58TORVA.INI"_s), expected);
-        QCOMPARE(ini.Leggi(key, u"<default>"_s), value);
+        // What the file holds: a letter and its accent come back as the letter, a lone mark as "?".
+        QCOMPARE(ini.Leggi(key, u"<default>"_s), Cp1252::decode(Cp1252::encode(value)));
     }
 
     void commentedKeyIsNotAKey()

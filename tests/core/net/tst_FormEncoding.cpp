@@ -23,6 +23,7 @@ private slots:
         QTest::newRow("percent and hash") << u"100%#1"_s << QByteArray("100%25%231");
         QTest::newRow("control characters") << u"a\r\nb\tc\x7f"_s << QByteArray("a%0D%0Ab%09c%7F");
         QTest::newRow("accented letters as Windows-1252") << u"Società è"_s << QByteArray("Societ%E0%20%E8");
+        QTest::newRow("a letter followed by its accent") << u"Citta\u0300"_s << QByteArray("Citt%E0");
         QTest::newRow("euro sign as Windows-1252") << u"€ 5"_s << QByteArray("%80%205");
         QTest::newRow("capital hex digits") << u"\u00ff"_s << QByteArray("%FF");
     }

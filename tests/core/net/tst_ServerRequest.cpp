@@ -293,6 +293,9 @@ private slots:
             << TinyProxy::Rule::RefuseAll << FakeServer::Tls::Trusted << TransferError::ProxyFailed;
         QTest::newRow("it closes without a reply")
             << TinyProxy::Rule::Open << FakeServer::Tls::None << TransferError::ClosedWithoutReply;
+        QTest::newRow("the server closes the tunnel during the secure handshake")
+            << TinyProxy::Rule::Open << FakeServer::Tls::ClosedInHandshake
+            << TransferError::SecureConnectionFailed;
     }
 
     void aRequestThatFailsThroughAProxyNamesItInBothBoxes()
@@ -348,6 +351,11 @@ private slots:
         QTest::newRow("closed without reply")
             << FakeServer::Tls::None << ScriptedReply::Ending::CloseWithoutReply
             << u"Si è verificato un errore in trasmissione, 12030 : Connessione chiusa dal server senza risposta"_s
+            << limiteProgramma;
+        QTest::newRow("closed during the secure handshake")
+            << FakeServer::Tls::ClosedInHandshake << ScriptedReply::Ending::Whole
+            << u"Si è verificato un errore in trasmissione, 12157 : Errore durante la creazione di una "
+               u"connessione protetta"_s
             << limiteProgramma;
         QTest::newRow("stalled server")
             << FakeServer::Tls::None << ScriptedReply::Ending::NeverAnswer

@@ -55,6 +55,11 @@ private slots:
             << u"x"_s << u"Łódź/dati.mdb"_s
             << u"Il percorso %1 contiene caratteri che il file KX58TORVA.INI non può conservare: Łź\r\n"
                u"Scegliere una base dati in una cartella il cui percorso non contenga questi caratteri."_s;
+        // The file would hold the letter "K", and give back another folder.
+        QTest::newRow("a sign the INI file would give back as a letter")
+            << u"x"_s << u"\u212A2/dati.mdb"_s
+            << u"Il percorso %1 contiene caratteri che il file KX58TORVA.INI non può conservare: \u212A\r\n"
+               u"Scegliere una base dati in una cartella il cui percorso non contenga questi caratteri."_s;
     }
 
     void controllaBaseDatiScelta()
@@ -64,8 +69,9 @@ private slots:
         QFETCH(QString, message);
         TestContext test;
         QVERIFY(QDir(test.folder()).mkdir(u"Łódź"_s));
-        for (const QString &name :
-             {u"dati.accdb"_s, u"dati.mdbx"_s, u"dati.mdb"_s, u"Altri.MdB"_s, u"Łódź/dati.mdb"_s})
+        QVERIFY(QDir(test.folder()).mkdir(u"\u212A2"_s));
+        for (const QString &name : {u"dati.accdb"_s, u"dati.mdbx"_s, u"dati.mdb"_s, u"Altri.MdB"_s,
+                                    u"Łódź/dati.mdb"_s, u"\u212A2/dati.mdb"_s})
             test.writeFile(name, "x");
         const QString path = file.isEmpty() ? file : test.path(file);
         QCOMPARE(::controllaBaseDatiScelta(shown, path),

@@ -28,6 +28,31 @@ private slots:
         QVERIFY(!Cp1252::canEncode(u"漢"_s));
     }
 
+    void encodesEachCharacterAsTheUserSeesIt_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QByteArray>("bytes");
+        // As text copied from a PDF gives them: the letter, then its accent on its own.
+        QTest::newRow("a letter and its accent") << u"Citta\u0300"_s << QByteArray("Citt\xe0");
+        QTest::newRow("capitals and two words")
+            << u"NICOLO\u0300 PERCHE\u0301"_s << QByteArray("NICOL\xd2 PERCH\xc9");
+        QTest::newRow("a letter of the Windows range") << u"S\u030Ckoda"_s << QByteArray("\x8akoda");
+        QTest::newRow("a letter with two marks that do not compose")
+            << u"Citte\u0300\u0301!"_s << QByteArray("Citt?!");
+        QTest::newRow("a letter with a mark it has no letter with") << u"q\u0300b"_s << QByteArray("?b");
+        QTest::newRow("a pair of surrogates") << u"Do 𝄞 re"_s << QByteArray("Do ? re");
+        QTest::newRow("a lone surrogate") << QString(u"a"_s + QChar(0xD834) + u"b"_s) << QByteArray("a?b");
+        QTest::newRow("CR LF, one character of two bytes") << u"a\r\nb"_s << QByteArray("a\r\nb");
+        QTest::newRow("plain ASCII") << u"Roma 1"_s << QByteArray("Roma 1");
+    }
+    void encodesEachCharacterAsTheUserSeesIt()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Cp1252::encode(testo), bytes);
+        QCOMPARE(Cp1252::canEncode(testo), !bytes.contains('?'));
+    }
+
     void findsTheFirstCharacterWithoutAByte_data()
     {
         QTest::addColumn<QString>("testo");
@@ -37,6 +62,10 @@ private slots:
         QTest::newRow("Polish") << u"Łódź"_s << qsizetype(0);
         QTest::newRow("after code page letters") << u"Città 日本"_s << qsizetype(6);
         QTest::newRow("outside the basic plane") << u"Do 𝄞"_s << qsizetype(3);
+        QTest::newRow("a letter and its accent") << u"Citta\u0300"_s << qsizetype(-1);
+        // Where the user sees it: in "Città Łódź", not in the text before it was composed.
+        QTest::newRow("after a letter and its accent") << u"Citta\u0300 Łódź"_s << qsizetype(6);
+        QTest::newRow("a letter with a mark it has no letter with") << u"Roq\u0300"_s << qsizetype(2);
     }
     void findsTheFirstCharacterWithoutAByte()
     {

@@ -132,6 +132,15 @@ private slots:
         QTest::newRow("repeated text") << u"abab"_s << 2 << 0 << u"abab"_s << u"abaab"_s << 3;
         QTest::newRow("a longer stored value keeps its length")
             << u"abcdefg"_s << 2 << 2 << u"XYZ"_s << u"abXYefg"_s << 4;
+        // As text copied from a PDF gives them: the letter, then its accent on its own.
+        QTest::newRow("a letter and its accent fit as one letter")
+            << QString() << 0 << 0 << u"Citta\u0300"_s << u"Città"_s << 5;
+        QTest::newRow("the cut keeps a letter with its marks out whole")
+            << u"ab"_s << 2 << 0 << u"cq\u0300\u0301d"_s << u"abc"_s << 3;
+        QTest::newRow("the cut keeps a letter with its marks in whole")
+            << u"a"_s << 1 << 0 << u"bq\u0300\u0301de"_s << u"abq\u0300\u0301"_s << 5;
+        QTest::newRow("the cut keeps a pair of surrogates out whole")
+            << u"abc"_s << 3 << 0 << u"d𝄞"_s << u"abcd"_s << 4;
     }
     void aPasteInsertsWhatFitsInTheRoomLeft()
     {

@@ -17,6 +17,7 @@
 #include "refdata/ui/frmInstOper.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -149,8 +150,19 @@ private slots:
             banco.c<QLabel>(u"Label2"_s)->text(),
             u"ATTENZIONE:\nSono abilitati allo scarico della base dati tutti gli operatori appartenenti ai "
             u"gruppi A, B, C"_s);
-        QCOMPARE(banco.c<QLineEdit>(u"TxtGrup"_s)->maxLength(), 1);
-        QCOMPARE(banco.c<QLineEdit>(u"TxtOper"_s)->maxLength(), 5);
+    }
+
+    void theGroupIsOneLetterAndTheOperatorFiveCharacters()
+    {
+        Banco banco;
+        // A letter and its accent, as text copied from a PDF gives them, are one letter.
+        QLineEdit *gruppo = banco.c<QLineEdit>(u"TxtGrup"_s);
+        QApplication::clipboard()->setText(u"E\u0300X"_s);
+        gruppo->paste();
+        QCOMPARE(gruppo->text(), u"È"_s);
+        QLineEdit *operatore = banco.c<QLineEdit>(u"TxtOper"_s);
+        QTest::keyClicks(operatore, u"1234567"_s);
+        QCOMPARE(operatore->text(), u"12345"_s);
     }
 
     void helpTopicFollowsTheInstallation_data()
