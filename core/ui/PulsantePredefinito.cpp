@@ -1,5 +1,6 @@
 #include "core/ui/PulsantePredefinito.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,14 +9,14 @@ namespace kx {
 
 namespace {
 
-/** invioEsegue's watch over one box. */
-class InvioNellaCasella : public QObject
+/** Enter on one control runs an action and goes no further. */
+class InvioNelControllo : public QObject
 {
 public:
-    InvioNellaCasella(QLineEdit &casella, std::function<void()> azione)
-        : QObject(&casella), m_azione(std::move(azione))
+    InvioNelControllo(QWidget &controllo, std::function<void()> azione)
+        : QObject(&controllo), m_azione(std::move(azione))
     {
-        casella.installEventFilter(this);
+        controllo.installEventFilter(this);
     }
 
 protected:
@@ -45,9 +46,19 @@ void impostaPredefinito(QPushButton &pulsante)
     pulsante.setDefault(true);
 }
 
+void senzaPredefinito(QDialog &finestra)
+{
+    for (QPushButton *pulsante : finestra.findChildren<QPushButton *>()) {
+        if (pulsante->window() != &finestra)
+            continue;
+        pulsante->setAutoDefault(false);
+        new InvioNelControllo(*pulsante, [pulsante] { pulsante->click(); });
+    }
+}
+
 void invioEsegue(QLineEdit &casella, std::function<void()> azione)
 {
-    new InvioNellaCasella(casella, std::move(azione));
+    new InvioNelControllo(casella, std::move(azione));
 }
 
 } // namespace kx

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QDialog;
 class QLineEdit;
 class QPushButton;
 
@@ -14,6 +15,13 @@ namespace kx {
  * itself and shows itself as the default meanwhile.
  */
 void impostaPredefinito(QPushButton &pulsante);
+
+/**
+ * Leaves `finestra` without a default button, where a button's work cannot be undone: Enter presses the
+ * button with the focus, as Space does, and nothing when the focus is on a list, an option or a box.
+ * Its buttons are no auto-default ones, or the dialog would make one of them its default.
+ */
+void senzaPredefinito(QDialog &finestra);
 
 /**
  * Enter in `casella` runs `azione` and goes no further: the box gives Enter a meaning of its own,

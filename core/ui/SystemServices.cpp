@@ -185,7 +185,8 @@ namespace {
 
 /**
  * The chooser's size and date columns in the program's locale: Qt's file model writes them in the
- * system's, which may be any.
+ * system's, which may be any. A folder's type is written here too, as Qt's Italian translation lacks
+ * it.
  */
 class ColonneItaliane final : public QIdentityProxyModel
 {
@@ -195,14 +196,16 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
             return QIdentityProxyModel::data(index, role);
         const QFileInfo info = files->fileInfo(mapToSource(index));
         if (index.column() == 3)
             return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
-        return info.isDir() ? QIdentityProxyModel::data(index, role)
-                            : QVariant(QLocale().formattedDataSize(info.size(), 2,
-                                                                   QLocale::DataSizeTraditionalFormat));
+        if (!info.isDir() && index.column() == 1)
+            return QLocale().formattedDataSize(info.size(), 2, QLocale::DataSizeTraditionalFormat);
+        if (info.isDir() && index.column() == 2)
+            return u"Cartella"_s;
+        return QIdentityProxyModel::data(index, role);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "courses/Riassegnazione.h"
 #include "ui_CompoRes.h"
 
@@ -27,6 +28,7 @@ CompoRes::CompoRes(Context &context, QWidget *parent)
     m_ui->setupUi(this);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiuto);
+    senzaPredefinito(*this);
     m_componenti = new ListaSelezione(m_ui->cmbCompo, [] {});
 
     const QList<ComponenteResponsabile> componenti = runWithRetry(m_context, QString(), [this] {

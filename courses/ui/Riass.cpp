@@ -8,6 +8,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "core/ui/Puntatore.h"
 #include "courses/CourseRecord.h"
 #include "courses/Riassegnazione.h"
@@ -62,6 +63,7 @@ Riass::Riass(Context &context, QWidget *parent)
     m_ui->setupUi(this);
     Immagini::setBackground(this);
     setHelpContext(m_context, this, ArgomentoAiuto);
+    senzaPredefinito(*this);
     m_sediDa = new ListaSelezione(m_ui->cmbSedeDa,
                                   [this] { gestore(u"cmbSedeDa_Click"_s, &Riass::cmbSedeDa_Click); });
     m_corsi = new ListaSelezione(m_ui->cmbCorso, [] {});

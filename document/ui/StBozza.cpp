@@ -82,8 +82,12 @@ void StBozza::cmdSt_Click()
     const std::function<bool()> &documento = m_context.serviziStampa().documento;
     const bool pdfCreato = documento && documento();
     // Only a run that made the document marks it printed: a cancelled or failed one leaves the flag.
-    if (definitivo && pdfCreato)
-        stampa.StampaDefinitivaEseguita = true;
+    if (!definitivo || !pdfCreato)
+        return;
+    stampa.StampaDefinitivaEseguita = true;
+    // Enter now closes: another run would print the original again and replace its PDF.
+    impostaPredefinito(*m_ui->cmdAnnSt);
+    m_ui->cmdAnnSt->setFocus();
 }
 
 void StBozza::CmdImpStamp_Click()

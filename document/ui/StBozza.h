@@ -16,8 +16,8 @@ class StBozza;
  * it shows the application, takes the print interval, and runs the document on "Conferma", as often
  * as the user confirms, until "Annulla" closes it. Every run prints the seats chosen when the window
  * opened (a run over every seat leaves the last one in the seat state). After a definitive run that
- * made the PDF it sets StampaDefinitivaEseguita; a run that made none leaves it as the send window set
- * it.
+ * made the PDF it sets StampaDefinitivaEseguita, and "Annulla" takes the focus and becomes the default
+ * button; a run that made none leaves the flag as the send window set it.
  */
 class StBozza : public QDialog
 {

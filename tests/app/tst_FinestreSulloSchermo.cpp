@@ -189,12 +189,12 @@ QImage disegnata(QWidget &finestra, qreal scala)
     return immagine;
 }
 
-/** The whole screen pixels a logical rectangle covers at that scale, less any it only touches. */
+/** The screen pixels a widget of that logical rectangle owns at that scale: each edge to the nearest. */
 QRect pixelInteri(const QRect &logico, qreal scala)
 {
     const QRectF esatto(QPointF(logico.topLeft()) * scala, QSizeF(logico.size()) * scala);
-    return QRect(QPoint(qCeil(esatto.left()), qCeil(esatto.top())),
-                 QPoint(qCeil(esatto.right()) - 1, qCeil(esatto.bottom()) - 1));
+    return QRect(QPoint(qRound(esatto.left()), qRound(esatto.top())),
+                 QPoint(qRound(esatto.right()) - 1, qRound(esatto.bottom()) - 1));
 }
 
 /** One side of a frame: half-way along its outermost line, and the way out of the frame from there. */

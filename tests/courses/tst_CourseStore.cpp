@@ -4,6 +4,8 @@
 #include "tests/courses/FormaCorso.h"
 
 #include <QTest>
+#include <atomic>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace kx;
@@ -25,6 +27,62 @@ void corsiMemorizzati(FixtureDatabase &db)
     db.insert(u"CorsiPropSpese"_s, {u"NumDoma"_s, u"SedeInteressata"_s, u"Corso"_s, u"ProgrAnno"_s},
               {{7, 1001, u"0002"_s, 1}});
 }
+
+/**
+ * Counts the locks the engine is refused on the files opened while it lives, through a layer put before
+ * the system's as the default: a refused lock is a connection that meets another's transaction.
+ */
+class LockRifiutati
+{
+public:
+    LockRifiutati()
+    {
+        s_sistema = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_sistema;
+        m_vfs.zName = "lock-rifiutati";
+        m_vfs.xOpen = &apri;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~LockRifiutati()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_sistema, 1);
+    }
+    LockRifiutati(const LockRifiutati &) = delete;
+    LockRifiutati &operator=(const LockRifiutati &) = delete;
+
+    int conteggio() const { return s_rifiuti; }
+
+private:
+    /** The system's opening, then its file methods with a lock that counts refusals. */
+    static int apri(sqlite3_vfs *, const char *nome, sqlite3_file *file, int flags, int *flagsUscita)
+    {
+        const int rc = s_sistema->xOpen(s_sistema, nome, file, flags, flagsUscita);
+        if (rc != SQLITE_OK || !file->pMethods)
+            return rc;
+        if (!s_metodiSistema) {
+            s_metodiSistema = file->pMethods;
+            s_metodi = *file->pMethods;
+            s_metodi.xLock = &blocca;
+        }
+        if (file->pMethods == s_metodiSistema)
+            file->pMethods = &s_metodi;
+        return rc;
+    }
+    static int blocca(sqlite3_file *file, int livello)
+    {
+        const int rc = s_metodiSistema->xLock(file, livello);
+        if (rc == SQLITE_BUSY)
+            ++s_rifiuti;
+        return rc;
+    }
+
+    sqlite3_vfs m_vfs;
+    static inline sqlite3_vfs *s_sistema = nullptr;
+    static inline const sqlite3_io_methods *s_metodiSistema = nullptr;
+    static inline sqlite3_io_methods s_metodi{};
+    static inline std::atomic<int> s_rifiuti = 0;
+};
 
 QVariant colonna(FixtureDatabase &db, const QString &corso, const QString &nome)
 {
@@ -141,23 +199,31 @@ private slots:
     {
         BancoCorsi banco;
         const CourseRecord record = buildCourseRecord(corsoValido());
+        const LockRifiutati rifiuti;
         Connection prima;
         prima.open(banco.db.path(), Connection::Mode::Shared);
         CourseStore storePrima(prima);
         QString codiceSeconda;
+        QString erroreSeconda;
         {
             // The first installation has computed and written its code but not yet committed.
             Transaction transazione(prima);
             QCOMPARE(storePrima.insert(record).corso, u"0001"_s);
-            std::thread seconda([&] {
-                Connection connessione;
-                connessione.open(banco.db.path(), Connection::Mode::Shared);
-                codiceSeconda = CourseStore(connessione).insert(record).corso;
+            QCOMPARE(rifiuti.conteggio(), 0);
+            std::jthread seconda([&] {
+                try {
+                    Connection connessione;
+                    connessione.open(banco.db.path(), Connection::Mode::Shared);
+                    codiceSeconda = CourseStore(connessione).insert(record).corso;
+                } catch (const RoutineError &errore) {
+                    erroreSeconda = errore.description();
+                }
             });
-            QTest::qWait(300);
+            // The second installation's insert has met the first's transaction.
+            QTRY_VERIFY_WITH_TIMEOUT(rifiuti.conteggio() > 0, 60000);
             transazione.commit();
-            seconda.join();
         }
+        QCOMPARE(erroreSeconda, QString());
         QCOMPARE(codiceSeconda, u"0002"_s);
     }
 

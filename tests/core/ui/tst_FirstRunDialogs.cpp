@@ -397,20 +397,33 @@ private slots:
         QCOMPARE(test.readFile(u"KX58TORVA.INI"_s), IniSenzaVersione);
     }
 
-    void enterOnAnOptionConfirmsOnlyWhatCanBeChangedLater_data()
+    void enterConfirmsOnTheFocusedOKOrAnOptionThatCanBeChangedLater_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
         QTest::addColumn<bool>("confirms");
-        // The settings window can be opened again; the role, once chosen, renames the files for good.
-        QTest::newRow("installation") << u"Frm_Impostazioni"_s << u"opt_InRete"_s << true;
-        QTest::newRow("role") << u"frmServerClient"_s << u"optClient"_s << false;
+        // The settings window can be opened again; the role, once chosen, renames the files for good,
+        // and only its OK, with the focus, confirms it.
+        QTest::newRow("installation")
+            << u"Frm_Impostazioni"_s << u"opt_InRete"_s << u"opt_InRete"_s << int(Qt::Key_Return) << true;
+        QTest::newRow("role") << u"frmServerClient"_s << u"optClient"_s << u"optClient"_s
+                              << int(Qt::Key_Return) << false;
+        QTest::newRow("role, the keypad's Enter")
+            << u"frmServerClient"_s << u"optClient"_s << u"optClient"_s << int(Qt::Key_Enter) << false;
+        QTest::newRow("role, the focused OK")
+            << u"frmServerClient"_s << u"optServer"_s << u"cmdOK"_s << int(Qt::Key_Return) << true;
+        QTest::newRow("role, the focused OK, the keypad's Enter")
+            << u"frmServerClient"_s << u"optServer"_s << u"cmdOK"_s << int(Qt::Key_Enter) << true;
     }
 
-    void enterOnAnOptionConfirmsOnlyWhatCanBeChangedLater()
+    void enterConfirmsOnTheFocusedOKOrAnOptionThatCanBeChangedLater()
     {
         QFETCH(QString, window);
         QFETCH(QString, option);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
         QFETCH(bool, confirms);
         TestContext test;
         std::unique_ptr<QDialog> dialog;
@@ -427,10 +440,10 @@ private slots:
             dialog->show();
         }
         QApplication::setActiveWindow(dialog.get());
-        auto *scelta = control<QRadioButton>(dialog.get(), option);
-        scelta->setFocus();
-        scelta->setChecked(true);
-        QTest::keyClick(scelta, Qt::Key_Return);
+        control<QRadioButton>(dialog.get(), option)->setChecked(true);
+        auto *focused = control<QWidget>(dialog.get(), focus);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(dialog->result(), int(confirms ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(dialog->isVisible(), !confirms);
         if (!confirms)

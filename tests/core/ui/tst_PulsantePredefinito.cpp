@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -74,6 +75,34 @@ struct Dialogo
     }
 };
 
+/** A dialog without a default button: a list, an option and two push buttons. */
+struct DialogoSenzaPredefinito
+{
+    QDialog finestra;
+    QStringList premuti;
+
+    DialogoSenzaPredefinito()
+    {
+        auto *layout = new QVBoxLayout(&finestra);
+        auto *lista = new QComboBox;
+        lista->setObjectName(u"cmbLista"_s);
+        layout->addWidget(lista);
+        auto *opzione = new QRadioButton(u"Opzione"_s);
+        opzione->setObjectName(u"optScelta"_s);
+        layout->addWidget(opzione);
+        for (const QString &nome : {u"cmdSposta"_s, u"cmdEsci"_s}) {
+            auto *pulsante = new QPushButton(nome);
+            pulsante->setObjectName(nome);
+            layout->addWidget(pulsante);
+            QObject::connect(pulsante, &QAbstractButton::clicked, &finestra,
+                             [this, nome] { premuti << nome; });
+        }
+        senzaPredefinito(finestra);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+    }
+};
+
 } // namespace
 
 class TestPulsantePredefinito : public QObject
@@ -117,6 +146,43 @@ private slots:
         QCOMPARE(d.finestra.findChild<QLineEdit *>(u"txtNumero"_s)->text(), u"12"_s);
         QCOMPARE(d.finestra.findChild<QPlainTextEdit *>(u"txtNote"_s)->toPlainText(),
                  controllo == u"txtNote" ? u"\n"_s : QString());
+    }
+
+    void withoutADefaultEnterPressesOnlyTheFocusedButton_data()
+    {
+        QTest::addColumn<QStringList>("fuochi");
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<QStringList>("premuti");
+        const QStringList nessuno;
+        QTest::newRow("a focused button")
+            << QStringList{u"cmdSposta"_s} << int(Qt::Key_Return) << QStringList{u"cmdSposta"_s};
+        QTest::newRow("a focused button, the keypad's Enter")
+            << QStringList{u"cmdEsci"_s} << int(Qt::Key_Enter) << QStringList{u"cmdEsci"_s};
+        QTest::newRow("a list") << QStringList{u"cmbLista"_s} << int(Qt::Key_Return) << nessuno;
+        QTest::newRow("an option, the keypad's Enter")
+            << QStringList{u"optScelta"_s} << int(Qt::Key_Enter) << nessuno;
+        // A button that had the focus stays no default once the focus has left it.
+        QTest::newRow("a list after a button")
+            << QStringList{u"cmdSposta"_s, u"cmbLista"_s} << int(Qt::Key_Return) << nessuno;
+        QTest::newRow("an option after a button, the keypad's Enter")
+            << QStringList{u"cmdEsci"_s, u"optScelta"_s} << int(Qt::Key_Enter) << nessuno;
+    }
+
+    void withoutADefaultEnterPressesOnlyTheFocusedButton()
+    {
+        QFETCH(QStringList, fuochi);
+        QFETCH(int, tasto);
+        QFETCH(QStringList, premuti);
+        DialogoSenzaPredefinito d;
+        QWidget *controllo = nullptr;
+        for (const QString &nome : fuochi) {
+            controllo = d.finestra.findChild<QWidget *>(nome);
+            controllo->setFocus();
+        }
+        QTest::keyClick(controllo, Qt::Key(tasto),
+                        tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(d.premuti, premuti);
+        QVERIFY(d.finestra.isVisible());
     }
 
     void aDisabledDefaultTakesEnterAndDoesNothing()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -126,9 +127,10 @@ private slots:
         }
     }
 
-    void theFileChooserShowsSizesAndDatesTheItalianWay()
+    void theFileChooserShowsSizesDatesAndFoldersTheItalianWay()
     {
         QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(u"Trasmissioni"_s));
         QFile file(folder.filePath(u"KX58TORVA.mdb"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(2048, 'x'));
@@ -137,24 +139,30 @@ private slots:
         QVERIFY(
             file.setFileTime(QDateTime(QDate(2021, 3, 9), QTime(16, 5)), QFileDevice::FileModificationTime));
         file.close();
-        QStringList row;
+        // Each row's name, size, type and date, by its name.
+        QMap<QString, QStringList> rows;
         QTimer::singleShot(0, [&] {
             auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!chooser)
                 return;
             auto *details = chooser->findChild<QTreeView *>(u"treeView"_s);
-            if (!QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) > 0; }, 60000))
+            if (!QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 2; },
+                                 60000))
                 return chooser->reject();
-            const QModelIndex name = details->model()->index(0, 0, details->rootIndex());
-            for (int column = 0; column < 4; ++column)
-                row << name.siblingAtColumn(column).data().toString();
+            for (int r = 0; r < 2; ++r) {
+                const QModelIndex name = details->model()->index(r, 0, details->rootIndex());
+                QStringList &row = rows[name.data().toString()];
+                for (int column = 1; column < 4; ++column)
+                    row << name.siblingAtColumn(column).data().toString();
+            }
             chooser->reject();
         });
         QtFileDialogs().openFileName(u"Seleziona base dati"_s, folder.path(), u"*.mdb"_s);
 
-        QCOMPARE(row.value(0), u"KX58TORVA.mdb"_s);
-        QCOMPARE(row.value(1), u"2,00 kB"_s);
-        QCOMPARE(row.value(3), u"09/03/21 16:05"_s);
+        QCOMPARE(rows.keys(), (QStringList{u"KX58TORVA.mdb"_s, u"Trasmissioni"_s}));
+        QCOMPARE(rows[u"KX58TORVA.mdb"_s].value(0), u"2,00 kB"_s);
+        QCOMPARE(rows[u"KX58TORVA.mdb"_s].value(2), u"09/03/21 16:05"_s);
+        QCOMPARE(rows[u"Trasmissioni"_s].value(1), u"Cartella"_s);
     }
 
     void theFileChooserIsWideEnoughForItsColumns()

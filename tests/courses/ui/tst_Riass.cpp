@@ -49,6 +49,22 @@ void scegli(QWidget *w, const QString &nome, const QString &inizio)
     throw UnexpectedCall(u"%1 has no entry %2"_s.arg(nome, inizio));
 }
 
+/** Space, Enter and the keypad's Enter: the keys that press a button with the focus. */
+void tastiDiUnPulsante(bool spazio)
+{
+    QTest::addColumn<int>("tasto");
+    if (spazio)
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter);
+}
+
+/** The key typed on the control, the keypad's Enter as the keypad sends it. */
+void digita(QWidget *controllo, int tasto)
+{
+    QTest::keyClick(controllo, Qt::Key(tasto), tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+}
+
 /** The window shown, as the main window's command shows it, at its first activation. */
 struct FinestraAperta
 {
@@ -238,14 +254,33 @@ private slots:
         const QList<QVariantList> prima = f.banco.corsi();
         auto *premuto = control<QWidget>(f.w(), controllo);
         premuto->setFocus();
-        QTest::keyClick(premuto, Qt::Key_Return);
-        QTest::keyClick(premuto, Qt::Key_Enter);
+        digita(premuto, Qt::Key_Return);
+        digita(premuto, Qt::Key_Enter);
         QCOMPARE(f.banco.corsi(), prima);
         QVERIFY(f.finestra.isVisible());
     }
 
+    void enterOnTheFocusedEsciClosesTheWindow_data() { tastiDiUnPulsante(false); }
+    void enterOnTheFocusedEsciClosesTheWindow()
+    {
+        QFETCH(int, tasto);
+        FinestraAperta f;
+        QApplication::setActiveWindow(f.w());
+        scegli(f.w(), u"cmbSedeDa"_s, u"  2 -"_s);
+        scegli(f.w(), u"cmbSedeA"_s, u"  3 -"_s);
+        const QList<QVariantList> prima = f.banco.corsi();
+        auto *esci = control<QWidget>(f.w(), u"cmdAnnul"_s);
+        esci->setFocus();
+        digita(esci, tasto);
+        QVERIFY(!f.finestra.isVisible());
+        QCOMPARE(f.finestra.result(), int(QDialog::Rejected));
+        QCOMPARE(f.banco.corsi(), prima);
+    }
+
+    void theKeyboardMovesACourseToAnOccasionalSeat_data() { tastiDiUnPulsante(true); }
     void theKeyboardMovesACourseToAnOccasionalSeat()
     {
+        QFETCH(int, tasto);
         FinestraAperta f;
         QApplication::setActiveWindow(f.w());
         scegli(f.w(), u"cmbSedeDa"_s, u"  3 -"_s);
@@ -258,21 +293,22 @@ private slots:
             componenti->setFocus();
             scegli(&d, u"cmbCompo"_s, u"  3 -"_s);
             // Enter on the list confirms nothing: the move cannot be undone.
-            QTest::keyClick(componenti, Qt::Key_Return);
+            digita(componenti, Qt::Key_Return);
+            digita(componenti, Qt::Key_Enter);
             QVERIFY(d.isVisible());
             auto *annulla = control<QWidget>(&d, u"cmdAnnul"_s);
             annulla->setFocus();
             f.banco.test.prompt.expect(AnnullaSpostamento, Prompt::Answer::No);
-            QTest::keyClick(annulla, Qt::Key_Space);
+            digita(annulla, tasto);
             QVERIFY(d.isVisible());
             auto *conferma = control<QWidget>(&d, u"cmdConfer"_s);
             conferma->setFocus();
             f.banco.test.prompt.expect(Effettuata);
-            QTest::keyClick(conferma, Qt::Key_Space);
+            digita(conferma, tasto);
         });
         auto *sposta = control<QWidget>(f.w(), u"cmdConfer"_s);
         sposta->setFocus();
-        QTest::keyClick(sposta, Qt::Key_Space);
+        digita(sposta, tasto);
         QVERIFY(f.banco.test.dialogRunner.allRun());
         QVERIFY(f.banco.test.prompt.allShown());
         QCOMPARE(f.banco.colonna(u"{G-3-2}"_s, u"SedeInteressata"_s).toInt(), 1002);

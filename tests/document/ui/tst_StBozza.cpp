@@ -269,6 +269,42 @@ private slots:
             f.banco.esecuzioni.first().startsWith(richiesta == u"Stampa Bozza" ? u"BOZZA " : u"ORIGINALE "));
     }
 
+    void onceTheOriginalIsPrintedEnterCloses_data()
+    {
+        QTest::addColumn<QString>("richiesta");
+        QTest::addColumn<bool>("pdfCreato");
+        QTest::addColumn<QString>("pulsante");
+        QTest::newRow("the original printed") << u"Stampa Definitivo"_s << true << u"cmdAnnSt"_s;
+        QTest::newRow("the original not made") << u"Stampa Definitivo"_s << false << u"cmdSt"_s;
+        QTest::newRow("a draft") << u"Stampa Bozza"_s << true << u"cmdSt"_s;
+    }
+
+    void onceTheOriginalIsPrintedEnterCloses()
+    {
+        QFETCH(QString, richiesta);
+        QFETCH(bool, pdfCreato);
+        QFETCH(QString, pulsante);
+        Finestra f(richiesta);
+        f.banco.pdfCreato = pdfCreato;
+        QApplication::setActiveWindow(f.w());
+        auto *conferma = control<ImageButton>(f.w(), u"cmdSt"_s);
+        conferma->setFocus();
+        QTest::keyClick(conferma, Qt::Key_Return);
+        QCOMPARE(f.banco.esecuzioni.size(), 1);
+        // The button that has the focus after the run, and the one framed when the focus leaves it.
+        QCOMPARE(QApplication::focusWidget()->objectName(), pulsante);
+        f.intervallo()->setFocus();
+        QVERIFY(control<ImageButton>(f.w(), pulsante)->isDefault());
+        QCOMPARE(conferma->isDefault(), pulsante == u"cmdSt");
+
+        auto *premuto = control<ImageButton>(f.w(), pulsante);
+        premuto->setFocus();
+        QTest::keyClick(premuto, Qt::Key_Return);
+        const bool ristampa = pulsante == u"cmdSt";
+        QCOMPARE(f.banco.esecuzioni.size(), ristampa ? 2 : 1);
+        QCOMPARE(f.finestra.isVisible(), ristampa);
+    }
+
     void cancellingBeforeAnyRunLeavesTheFlag()
     {
         Finestra f(u"Stampa Definitivo"_s);
