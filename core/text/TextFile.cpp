@@ -173,6 +173,23 @@ std::optional<Failure> stage(Replacement &r)
 }
 
 /**
+ * Gives the file a second name; false, with errno, when the file system has none to give or the
+ * file is missing.
+ */
+bool secondName(const QByteArray &file, const QByteArray &name)
+{
+    // A file that another writer replaced meanwhile has no name left to be linked by: the name holds
+    // the newer file, which the next try finds.
+    for (int tries = 0; tries < 100; ++tries) {
+        if (::link(file.constData(), name.constData()) == 0)
+            return true;
+        if (errno != ENOENT)
+            return false;
+    }
+    return false;
+}
+
+/**
  * Puts the new contents in place; the old file is kept aside when a later file could still fail. The
  * kept copy is a second name of the old file, so that its own name is never missing, not even to
  * another writer of the same set; a file system without such names has it renamed aside instead.
@@ -184,8 +201,8 @@ std::optional<Failure> place(Replacement &r, bool keepOld)
         r.aside = keptAsideName(r.target);
         const QByteArray target = QFile::encodeName(r.target);
         const QByteArray aside = QFile::encodeName(r.aside);
-        linked = ::link(target.constData(), aside.constData()) == 0;
-        if (!linked && !renameReplacing(r.target, r.aside)) {
+        linked = secondName(target, aside);
+        if (!linked && (errno == ENOENT || !renameReplacing(r.target, r.aside))) {
             r.aside.clear();
             return systemFailure();
         }
