@@ -92,14 +92,25 @@ WId transitoriaPer(QWidget &finestra)
 }
 
 /**
- * Empty when the window is centred over its own as Qt places a dialog, that is, within the side and
- * the title bar of the frame, which Qt takes off the centre; else where the two are.
+ * True once the window manager has framed the window: it then tells the window its frame. Qt's own
+ * idea of the frame may lag behind for good.
  */
+bool incorniciata(QWidget &finestra)
+{
+    return xprop({u"-id"_s, QString::number(finestra.winId()), u"_NET_FRAME_EXTENTS"_s}).contains(u" = "_s);
+}
+
+/**
+ * Qt takes a frame's side and title bar off the centre of a dialog: those it knows of the program's
+ * windows, or 10 px and 40 px while it knows none.
+ */
+constexpr QPoint CorniceSupposta(10, 40);
+
+/** Empty when the window is centred over its own as Qt places a dialog, else where the two are. */
 QString fuoriCentro(const QWidget &finestra, const QWidget &madre)
 {
-    const QPoint cornice = madre.geometry().topLeft() - madre.frameGeometry().topLeft();
     const QPoint scarto = finestra.geometry().center() - madre.geometry().center();
-    if (std::abs(scarto.x()) <= cornice.x() + 1 && std::abs(scarto.y()) <= cornice.y() + 1)
+    if (std::abs(scarto.x()) <= CorniceSupposta.x() + 1 && std::abs(scarto.y()) <= CorniceSupposta.y() + 1)
         return {};
     const auto testo = [](const QRect &r) {
         return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -122,7 +133,7 @@ Apertura apertura(QWidget &finestra, QWidget &madre)
 {
     Apertura vista;
     if (!QTest::qWaitForWindowExposed(&finestra, Attesa) ||
-        !QTest::qWaitFor([&] { return finestra.frameGeometry() != finestra.geometry(); }, Attesa))
+        !QTest::qWaitFor([&] { return incorniciata(finestra); }, Attesa))
         return vista;
     // What was last seen is what the test reports when the wait runs out.
     (void)QTest::qWaitFor(
@@ -148,7 +159,7 @@ bool mostraMain(QWidget &main)
     main.show();
     main.activateWindow();
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, Attesa) &&
-           QTest::qWaitFor([&] { return main.frameGeometry() != main.geometry(); }, Attesa);
+           QTest::qWaitFor([&] { return incorniciata(main); }, Attesa);
 }
 
 /** The current application of the summary window, with one seat and one course. */
