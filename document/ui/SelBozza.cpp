@@ -14,7 +14,6 @@
 #include "document/ui/StBozza.h"
 #include "ui_SelBozza.h"
 
-
 using namespace Qt::StringLiterals;
 using namespace kx;
 
