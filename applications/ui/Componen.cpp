@@ -8,6 +8,7 @@
 #include "core/state/Preferences.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/FieldRoutines.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
 #include "ui_Componen.h"
@@ -65,7 +66,7 @@ Componen::~Componen() = default;
 
 void Componen::apri(Context &context)
 {
-    Componen finestra(context);
+    Componen finestra(context, finestraMadre());
     if (!finestra.chiusa())
         context.dialogRunner.run(finestra);
 }

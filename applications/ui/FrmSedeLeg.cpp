@@ -4,6 +4,7 @@
 #include "core/services/ErrorBoxes.h"
 #include "core/state/Context.h"
 #include "core/state/CurrentApplication.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/Immagini.h"
 #include "ui_FrmSedeLeg.h"
 
@@ -52,7 +53,7 @@ FrmSedeLeg::~FrmSedeLeg() = default;
 
 void FrmSedeLeg::apri(Context &context)
 {
-    FrmSedeLeg finestra(context);
+    FrmSedeLeg finestra(context, finestraMadre());
     if (!finestra.chiusa())
         context.dialogRunner.run(finestra);
 }

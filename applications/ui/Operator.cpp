@@ -13,6 +13,7 @@
 #include "core/state/DomandaCorrente.h"
 #include "core/state/LuoghiScelti.h"
 #include "core/state/Ricerche.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -135,7 +136,7 @@ Operator::~Operator()
 
 void Operator::apri(Context &context)
 {
-    Operator finestra(context);
+    Operator finestra(context, finestraMadre());
     context.dialogRunner.run(finestra);
 }
 

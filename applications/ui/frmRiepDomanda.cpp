@@ -8,6 +8,7 @@
 #include "core/state/HelpTopics.h"
 #include "core/state/Ricerche.h"
 #include "core/text/ItalianNumbers.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -64,7 +65,7 @@ frmRiepDomanda::~frmRiepDomanda() = default;
 
 void frmRiepDomanda::apri(Context &context)
 {
-    frmRiepDomanda finestra(context);
+    frmRiepDomanda finestra(context, finestraMadre());
     context.dialogRunner.run(finestra);
 }
 

@@ -1,6 +1,7 @@
 #include "core/ui/SystemServices.h"
 
 #include "core/text/Cp1252.h"
+#include "core/ui/FinestraMadre.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -129,26 +131,13 @@ Prompt::Answer risposta(int button)
     }
 }
 
-} // namespace
-
-Prompt::Answer MessageBoxPrompt::ask(Icon icon, Buttons buttons, const QString &title, const QString &text)
+/** The field in the row below the text, which the box keeps for an informative text it has not. */
+void aggiungiCampo(QMessageBox &box, const QString &text, const QString &field)
 {
-    QMessageBox box(QApplication::activeWindow());
-    preparaBox(box, icon, buttons, title, text);
-    return risposta(box.exec());
-}
-
-void MessageBoxPrompt::showWithField(Icon icon, const QString &title, const QString &text,
-                                     const QString &field)
-{
-    QMessageBox box(QApplication::activeWindow());
-    preparaBox(box, icon, Buttons::Ok, title, text);
-    // The field goes in the row below the text, which the box keeps for an informative text it has not.
     auto *griglia = qobject_cast<QGridLayout *>(box.layout());
     const int testo = griglia ? griglia->indexOf(box.findChild<QLabel *>(u"qt_msgbox_label"_s)) : -1;
     if (testo < 0) {
         box.setText(text + u"\r\n\r\n"_s + field);
-        box.exec();
         return;
     }
     int riga = 0;
@@ -166,7 +155,36 @@ void MessageBoxPrompt::showWithField(Icon icon, const QString &title, const QStr
     const QFontMetrics metrics = campo->fontMetrics();
     campo->setMinimumWidth(std::min(metrics.horizontalAdvance(field) + 2 * metrics.height(), limite));
     griglia->addWidget(campo, riga + 1, colonna);
-    box.exec();
+}
+
+/**
+ * Shows the window modally and deletes it. It lives on the heap: the window it belongs to may go
+ * while it is up and take it along, which ends it as cancelled.
+ */
+int esegui(QDialog *window)
+{
+    const QPointer<QDialog> vivo(window);
+    const int result = window->exec();
+    delete vivo.data();
+    return result;
+}
+
+} // namespace
+
+Prompt::Answer MessageBoxPrompt::ask(Icon icon, Buttons buttons, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(finestraMadre());
+    preparaBox(*box, icon, buttons, title, text);
+    return risposta(esegui(box));
+}
+
+void MessageBoxPrompt::showWithField(Icon icon, const QString &title, const QString &text,
+                                     const QString &field)
+{
+    auto *box = new QMessageBox(finestraMadre());
+    preparaBox(*box, icon, Buttons::Ok, title, text);
+    aggiungiCampo(*box, text, field);
+    esegui(box);
 }
 
 void ProcessExit::exit(int code)
@@ -213,25 +231,28 @@ public:
 QString chooseFile(QFileDialog::AcceptMode mode, const QString &title, const QString &startPath,
                    const QString &filter)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, startPath, filter);
-    dialog.setObjectName(u"SceltaFile"_s);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new ColonneItaliane(&dialog));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // On the heap, as a box: the window it belongs to may go while it is up.
+    const QPointer<QFileDialog> dialog = new QFileDialog(finestraMadre(), title, startPath, filter);
+    dialog->setObjectName(u"SceltaFile"_s);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new ColonneItaliane(dialog));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The caller knows which file a name will replace, and asks about that one.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.resize(820, 480);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->resize(820, 480);
     // The name takes what is left once size, type and date show in full.
-    if (auto *details = dialog.findChild<QTreeView *>(u"treeView"_s)) {
+    if (auto *details = dialog->findChild<QTreeView *>(u"treeView"_s)) {
         QHeaderView *header = details->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    // Once it is gone its run answers Rejected: an accepted chooser is still there to read.
+    const bool scelto = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    const QString file = scelto ? dialog->selectedFiles().constFirst() : QString();
+    delete dialog.data();
+    return file;
 }
 
 } // namespace
@@ -295,21 +316,21 @@ void TextFileViewer::show(const QString &path)
     QFile file(path);
     const QString text = file.open(QIODevice::ReadOnly) ? Cp1252::decode(file.readAll()) : QString();
 
-    QDialog window(QApplication::activeWindow());
-    window.setObjectName(u"VisLog"_s);
-    window.setWindowTitle(QFileInfo(path).fileName());
-    window.resize(720, 480);
-    auto *viewer = new QPlainTextEdit(&window);
+    auto *window = new QDialog(finestraMadre());
+    window->setObjectName(u"VisLog"_s);
+    window->setWindowTitle(QFileInfo(path).fileName());
+    window->resize(720, 480);
+    auto *viewer = new QPlainTextEdit(window);
     viewer->setReadOnly(true);
     viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     viewer->setPlainText(text);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &window);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
     buttons->button(QDialogButtonBox::Close)->setText(u"Chiudi"_s);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&window);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::reject);
+    auto *layout = new QVBoxLayout(window);
     layout->addWidget(viewer);
     layout->addWidget(buttons);
-    window.exec();
+    esegui(window);
 }
 
 void ApplicationBeeper::beep()

@@ -5,6 +5,7 @@
 #include "core/state/Context.h"
 #include "core/state/HelpTopics.h"
 #include "core/state/ResponsabileSpostamento.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
@@ -86,7 +87,7 @@ Riass::~Riass() = default;
 
 void Riass::apri(Context &context)
 {
-    Riass finestra(context);
+    Riass finestra(context, finestraMadre());
     context.dialogRunner.run(finestra);
 }
 

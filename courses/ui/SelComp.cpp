@@ -6,6 +6,7 @@
 #include "core/state/Context.h"
 #include "core/state/CourseEditorState.h"
 #include "core/state/CurrentApplication.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
@@ -42,7 +43,7 @@ SelComp::~SelComp() = default;
 
 void SelComp::apri(Context &context)
 {
-    SelComp finestra(context);
+    SelComp finestra(context, finestraMadre());
     context.dialogRunner.run(finestra);
 }
 

@@ -6,14 +6,13 @@
 #include "core/state/CourseEditorState.h"
 #include "core/state/CurrentApplication.h"
 #include "core/state/PrintRequest.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
 #include "document/DialoghiStampa.h"
 #include "document/ui/StBozza.h"
 #include "ui_SelBozza.h"
-
-#include <QApplication>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -62,7 +61,7 @@ SelBozza::~SelBozza() = default;
 
 void SelBozza::apri(Context &context)
 {
-    SelBozza finestra(context, QApplication::activeWindow());
+    SelBozza finestra(context, finestraMadre());
     finestra.Form_Activate();
 }
 

@@ -1,37 +1,23 @@
 #include "mainwindow/ui/AggiornaBaseDatiUi.h"
 
 #include "core/state/Context.h"
+#include "core/ui/FinestraMadre.h"
 #include "mainwindow/AggiornaBaseDati.h"
 #include "mainwindow/ui/Main.h"
 #include "refdata/AggiornaAnagrafiche.h"
 #include "refdata/ui/TabelleDecodificaUi.h"
 #include "refdata/ui/frmInstOper.h"
 
-#include <QApplication>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
 
 namespace kx {
 
-namespace {
-
-Main *finestraMain()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *main = qobject_cast<Main *>(window))
-            return main;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 std::function<void()> voceAggiornaBaseDati(Context &context)
 {
     return [&context] {
-        Main *main = finestraMain();
+        auto *main = qobject_cast<Main *>(finestraMain());
         if (!main)
             return;
         const OperazioniTabelle tabelle = operazioniTabelleProgramma();

@@ -6,6 +6,7 @@
 #include "core/files/ProgramFolder.h"
 #include "core/startup/Inizializza.h"
 #include "core/state/Context.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -76,15 +77,6 @@ void inDisparte(const std::function<void()> &lavoro)
     filo.join();
     if (errore)
         std::rethrow_exception(errore);
-}
-
-QWidget *finestraMain()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"Main")
-            return window;
-    }
-    return nullptr;
 }
 
 } // namespace

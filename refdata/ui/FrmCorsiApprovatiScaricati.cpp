@@ -5,6 +5,7 @@
 #include "core/data/RecordsetModel.h"
 #include "core/services/ErrorBoxes.h"
 #include "core/state/Context.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
@@ -130,7 +131,7 @@ FrmCorsiApprovatiScaricati::~FrmCorsiApprovatiScaricati()
 
 void FrmCorsiApprovatiScaricati::mostra(Context &context, const StatoScaricoCorsi &stato)
 {
-    FrmCorsiApprovatiScaricati finestra(context, stato);
+    FrmCorsiApprovatiScaricati finestra(context, stato, finestraMadre());
     context.dialogRunner.run(finestra);
 }
 

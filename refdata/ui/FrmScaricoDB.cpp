@@ -12,6 +12,7 @@
 #include "core/state/InstallationState.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -109,7 +110,7 @@ FrmScaricoDB::~FrmScaricoDB() = default;
 
 void FrmScaricoDB::mostra(Context &context, StatoScaricoCorsi &stato)
 {
-    FrmScaricoDB finestra(context, stato);
+    FrmScaricoDB finestra(context, stato, finestraMadre());
     context.dialogRunner.run(finestra);
 }
 

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +164,27 @@ private slots:
         QCOMPARE(rows[u"KX58TORVA.mdb"_s].value(0), u"2,00 kB"_s);
         QCOMPARE(rows[u"KX58TORVA.mdb"_s].value(2), u"09/03/21 16:05"_s);
         QCOMPARE(rows[u"Trasmissioni"_s].value(1), u"Cartella"_s);
+    }
+
+    void aBoxWhoseWindowGoesWhileItIsUpEndsCancelled()
+    {
+        auto *finestra = new QDialog;
+        finestra->show();
+        QVERIFY(QTest::qWaitForWindowActive(finestra));
+        const QWidget *const madreAttesa = finestra;
+        const QWidget *madre = nullptr;
+        QTimer::singleShot(0, [&] {
+            const QPointer box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            madre = box ? box->parentWidget() : nullptr;
+            delete finestra;
+            // A box that the window did not take along is closed here, not left up for ever.
+            if (box)
+                box->reject();
+        });
+        const Prompt::Answer risposta =
+            MessageBoxPrompt().ask(Prompt::Icon::Question, Prompt::Buttons::YesNo, {}, u"Procedere?"_s);
+        QCOMPARE(madre, madreAttesa);
+        QCOMPARE(risposta, Prompt::Answer::Cancel);
     }
 
     void theFileChooserIsWideEnoughForItsColumns()
