@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -322,6 +323,58 @@ private slots:
         QCOMPARE(banco.esporta(), ErrorCode::Unspecified);
         QVERIFY(banco.avanzamento.isEmpty());
         QCOMPARE(banco.test.prompt.shown().first().icon, Prompt::Icon::Critical);
+    }
+
+    void aReplyWithAnElementOfMoreAttributesThanAnyRealOneIsNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("scritto");
+        QTest::addColumn<QByteArray>("attributo");
+        QTest::addColumn<int>("quanti");
+        QTest::addColumn<QString>("messaggio");
+        const QByteArray risultato = "<AggiornaPercorsiVordanResult";
+        const QString nonLeggibile = u"Risposta del servizio non leggibile"_s;
+        QTest::newRow("attributes at the limit")
+            << risultato << QByteArray("a") << AttributiMassimiXml << Successo;
+        QTest::newRow("one attribute past it")
+            << risultato << QByteArray("a") << AttributiMassimiXml + 1 << nonLeggibile;
+        QTest::newRow("one namespace declaration past it")
+            << risultato << QByteArray("xmlns:p") << AttributiMassimiXml + 1 << nonLeggibile;
+        // The fault is not read either: its status tells the failure.
+        QTest::newRow("in a fault") << QByteArray("<faultstring") << QByteArray("a")
+                                    << AttributiMassimiXml + 1
+                                    << u"Il servizio ha risposto con lo stato HTTP 500"_s;
+    }
+    void aReplyWithAnElementOfMoreAttributesThanAnyRealOneIsNotRead()
+    {
+        QFETCH(QByteArray, scritto);
+        QFETCH(QByteArray, attributo);
+        QFETCH(int, quanti);
+        QFETCH(QString, messaggio);
+        BancoEsportazione banco;
+        banco.cinqueCorsi();
+        if (scritto == "<faultstring")
+            banco.registro->failAtCall(1, u"Percorso non valido"_s);
+        QByteArray aggiunti;
+        for (int i = 0; i < quanti; ++i)
+            aggiunti += ' ' + attributo + QByteArray::number(i) + "=\"urn:p\"";
+        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
+        auto alterate = std::make_shared<std::atomic<int>>(0);
+        banco.server.route(CourseRegistryPath,
+                           [registro, scritto, aggiunti, alterate](const RecordedRequest &richiesta) {
+                               ScriptedReply risposta = registro->answer(richiesta);
+                               if (richiesta.method() == "POST" && risposta.body.contains(scritto)) {
+                                   risposta.body.replace(scritto, QByteArray(scritto + aggiunti));
+                                   ++*alterate;
+                               }
+                               return risposta;
+                           });
+        banco.test.prompt.expect(messaggio);
+        QCOMPARE(banco.esporta(), messaggio == Successo ? 0 : ErrorCode::Unspecified);
+        QVERIFY(banco.test.prompt.allShown());
+        // Nothing more is sent after the reply that could not be read.
+        const int chiamate = messaggio == Successo ? 5 : 1;
+        QCOMPARE(alterate->load(), chiamate);
+        QCOMPARE(banco.server.requests().size(), 1 + chiamate);
     }
 
     void aServiceThatStopsAnsweringIsToldSoWithoutTheProxyAdvice()
