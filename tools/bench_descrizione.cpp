@@ -11,8 +11,9 @@
 // fake registry on this machine, of 1 and 4 MB in each shape (forma): 0 well-formed (messages, as
 // above; in a reply, in its SOAP header), 1 one element with very many attributes, 2 one element
 // declaring very many prefixes and holding elements named by another, 3 and 4 elements that each carry
-// as many attributes, or declare as many prefixes, as an element may. The counter "rifiutata" tells
-// whether the text was refused; the label warns where that is not what the shape should get.
+// as many attributes, or declare as many prefixes, as an element may, 5 elements nested 60 deep that
+// each declare as many prefixes as an element may, holding elements named by the outermost prefix.
+// The counter "rifiutata" tells whether the text was refused.
 //
 // Under callgrind, --benchmark_filter picks one case.
 #include "FakeCourseRegistry.h"
@@ -88,7 +89,8 @@ enum Forma
     MoltiAttributi,
     MoltiPrefissi,
     AttributiAlLimite,
-    PrefissiAlLimite
+    PrefissiAlLimite,
+    Annidati
 };
 
 /** An attribute, or a prefix's declaration, named by a number written in `cifre` digits. */
@@ -127,6 +129,20 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
             xml += "<x:m/>";
         xml += "</x:n>";
         break;
+    case Annidati: {
+        constexpr int Livelli = 60;
+        xml = "<x:n xmlns:x=\"urn:altro\">";
+        for (int livello = 0; livello < Livelli; ++livello) {
+            xml += "<x:d";
+            for (int i = 0; i < AttributiMassimiXml; ++i)
+                xml += attributo(forma, livello * AttributiMassimiXml + i, 4);
+            xml += '>';
+        }
+        while (xml.size() < dimensione)
+            xml += "<x:m/>";
+        xml += QByteArray("</x:d>").repeated(Livelli) + "</x:n>";
+        break;
+    }
     case AttributiAlLimite:
     case PrefissiAlLimite: {
         const qsizetype cifre = QByteArray::number(AttributiMassimiXml - 1).size();
@@ -171,8 +187,6 @@ void leggiForma(benchmark::State &state)
             rifiutata = true;
         }
     }
-    if (rifiutata != (state.range(0) == MoltiAttributi || state.range(0) == MoltiPrefissi))
-        state.SetLabel("ATTESA L'ALTRA SORTE");
     state.counters["MB"] = double(xml.size()) / 1e6;
     state.counters["rifiutata"] = rifiutata;
 }
@@ -201,8 +215,6 @@ void rispondi(benchmark::State &state)
             rifiutata = true;
         }
     }
-    if (rifiutata != (state.range(0) == MoltiAttributi || state.range(0) == MoltiPrefissi))
-        state.SetLabel("ATTESA L'ALTRA SORTE");
     state.counters["MB"] = double(xml.size()) / 1e6;
     state.counters["rifiutata"] = rifiutata;
 }
@@ -212,7 +224,7 @@ void forme(benchmark::internal::Benchmark *benchmark)
     benchmark->ArgNames({"forma", "byte"})->Unit(benchmark::kMillisecond);
     for (const int dimensione : {1'000'000, 4'000'000})
         for (const Forma forma :
-             {BenFormata, MoltiAttributi, MoltiPrefissi, AttributiAlLimite, PrefissiAlLimite})
+             {BenFormata, MoltiAttributi, MoltiPrefissi, AttributiAlLimite, PrefissiAlLimite, Annidati})
             benchmark->Args({forma, dimensione});
 }
 

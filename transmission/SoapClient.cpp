@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -26,9 +27,10 @@ constexpr int ProfonditaMassima = 64;
 const QString RispostaNonLeggibile = u"Risposta del servizio non leggibile"_s;
 
 /**
- * Reads a reply token by token, counting how deep its elements nest: a reply deeper than
- * ProfonditaMassima is refused as not the service's, and nothing is read by recursion, so no reply
- * can exhaust the stack.
+ * Reads a reply token by token, counting how deep its elements nest and the namespaces declared
+ * where it is: a reply deeper than ProfonditaMassima, or with more than AttributiMassimiXml
+ * declarations in scope, which Qt's reader walks for every name, is refused as not the service's.
+ * Nothing is read by recursion, so no reply can exhaust the stack.
  */
 class LettoreRisposta
 {
@@ -37,28 +39,34 @@ public:
 
     QXmlStreamReader &reader() { return m_reader; }
     /** How many elements are open, the one just started included. */
-    int profondita() const { return m_profondita; }
+    int profondita() const { return int(m_dichiarazioni.size()); }
 
     QXmlStreamReader::TokenType avanza()
     {
         const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++m_profondita > ProfonditaMassima)
-            fallisce(RispostaNonLeggibile);
-        if (token == QXmlStreamReader::EndElement)
-            --m_profondita;
+        if (token == QXmlStreamReader::StartElement) {
+            m_dichiarazioni.push_back(m_reader.namespaceDeclarations().size());
+            m_inVista += m_dichiarazioni.back();
+            if (profondita() > ProfonditaMassima || m_inVista > AttributiMassimiXml)
+                fallisce(RispostaNonLeggibile);
+        }
+        if (token == QXmlStreamReader::EndElement) {
+            m_inVista -= m_dichiarazioni.back();
+            m_dichiarazioni.pop_back();
+        }
         return token;
     }
 
     /** The text of the element just started, that of its children included. */
     QString testoElemento()
     {
-        const int livello = m_profondita;
+        const int livello = profondita();
         QString testo;
         while (!m_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = avanza();
             if (token == QXmlStreamReader::Characters)
                 testo += m_reader.text();
-            else if (token == QXmlStreamReader::EndElement && m_profondita < livello)
+            else if (token == QXmlStreamReader::EndElement && profondita() < livello)
                 break;
         }
         return testo;
@@ -66,7 +74,9 @@ public:
 
 private:
     QXmlStreamReader m_reader;
-    int m_profondita = 0;
+    /** Per open element, the namespaces it declares. */
+    std::vector<qsizetype> m_dichiarazioni;
+    qsizetype m_inVista = 0;
 };
 
 /** Blanks as XML has them. */

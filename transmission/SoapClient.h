@@ -82,9 +82,11 @@ QString testoElementoXml(const QString &text);
 
 /**
  * The most attributes, namespace declarations included, that an element of a description or a reply
- * may carry. Real ones carry a handful, the root of a description some twenty declarations at most.
- * Qt's reader compares each attribute with the earlier ones: elements of this many cost it less than
- * twice a well-formed text of the same length (bench_descrizione), of 64 more.
+ * may carry, and the most namespaces a reply may have declared where an element stands. Real ones
+ * carry a handful, the root of a description some twenty declarations at most. Qt's reader compares
+ * each attribute with the earlier ones and, in a reply, walks the declarations for each name: at this
+ * many it spends less than twice what a well-formed text of the same length costs (bench_descrizione),
+ * at 64 more.
  */
 inline constexpr int AttributiMassimiXml = 32;
 

@@ -26,15 +26,6 @@ QByteArray descrizione(const QString &nome)
     return file.readAll();
 }
 
-/** `quanti` attributes " nome0=\"valore\" nome1=..." as a tag carries them. */
-QByteArray attributi(int quanti, QByteArrayView nome, QByteArrayView valore = {})
-{
-    QByteArray testo;
-    for (int i = 0; i < quanti; ++i)
-        testo += ' ' + nome.toByteArray() + QByteArray::number(i) + "=\"" + valore.toByteArray() + '"';
-    return testo;
-}
-
 /** The export pointed at the registry on a fake server. */
 struct BancoDescrizione : BancoZelto
 {

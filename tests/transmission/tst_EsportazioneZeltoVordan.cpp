@@ -325,45 +325,45 @@ private slots:
         QCOMPARE(banco.test.prompt.shown().first().icon, Prompt::Icon::Critical);
     }
 
-    void aReplyWithAnElementOfMoreAttributesThanAnyRealOneIsNotRead_data()
+    void aReplyWithMoreAttributesOrNamespacesThanAnyRealOneIsNotRead_data()
     {
         QTest::addColumn<QByteArray>("scritto");
-        QTest::addColumn<QByteArray>("attributo");
-        QTest::addColumn<int>("quanti");
+        QTest::addColumn<QByteArray>("alterato");
         QTest::addColumn<QString>("messaggio");
         const QByteArray risultato = "<AggiornaPercorsiVordanResult";
         const QString nonLeggibile = u"Risposta del servizio non leggibile"_s;
         QTest::newRow("attributes at the limit")
-            << risultato << QByteArray("a") << AttributiMassimiXml << Successo;
+            << risultato << risultato + attributi(AttributiMassimiXml, "a") << Successo;
         QTest::newRow("one attribute past it")
-            << risultato << QByteArray("a") << AttributiMassimiXml + 1 << nonLeggibile;
+            << risultato << risultato + attributi(AttributiMassimiXml + 1, "a") << nonLeggibile;
         QTest::newRow("one namespace declaration past it")
-            << risultato << QByteArray("xmlns:p") << AttributiMassimiXml + 1 << nonLeggibile;
+            << risultato << risultato + attributi(AttributiMassimiXml + 1, "xmlns:p", "urn:p")
+            << nonLeggibile;
+        // With the envelope's and the response's, one past the limit where the result stands.
+        QTest::newRow("namespaces in scope past it, none in one element")
+            << QByteArray("<soap:Body>")
+            << "<soap:Body" + attributi(AttributiMassimiXml - 1, "xmlns:p", "urn:p") + '>' << nonLeggibile;
         // The fault is not read either: its status tells the failure.
-        QTest::newRow("in a fault") << QByteArray("<faultstring") << QByteArray("a")
-                                    << AttributiMassimiXml + 1
+        QTest::newRow("in a fault") << QByteArray("<faultstring")
+                                    << "<faultstring" + attributi(AttributiMassimiXml + 1, "a")
                                     << u"Il servizio ha risposto con lo stato HTTP 500"_s;
     }
-    void aReplyWithAnElementOfMoreAttributesThanAnyRealOneIsNotRead()
+    void aReplyWithMoreAttributesOrNamespacesThanAnyRealOneIsNotRead()
     {
         QFETCH(QByteArray, scritto);
-        QFETCH(QByteArray, attributo);
-        QFETCH(int, quanti);
+        QFETCH(QByteArray, alterato);
         QFETCH(QString, messaggio);
         BancoEsportazione banco;
         banco.cinqueCorsi();
         if (scritto == "<faultstring")
             banco.registro->failAtCall(1, u"Percorso non valido"_s);
-        QByteArray aggiunti;
-        for (int i = 0; i < quanti; ++i)
-            aggiunti += ' ' + attributo + QByteArray::number(i) + "=\"urn:p\"";
         const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
         auto alterate = std::make_shared<std::atomic<int>>(0);
         banco.server.route(CourseRegistryPath,
-                           [registro, scritto, aggiunti, alterate](const RecordedRequest &richiesta) {
+                           [registro, scritto, alterato, alterate](const RecordedRequest &richiesta) {
                                ScriptedReply risposta = registro->answer(richiesta);
-                               if (richiesta.method() == "POST" && risposta.body.contains(scritto)) {
-                                   risposta.body.replace(scritto, QByteArray(scritto + aggiunti));
+                               if (richiesta.method() == "POST" && risposta.body.count(scritto) == 1) {
+                                   risposta.body.replace(scritto, alterato);
                                    ++*alterate;
                                }
                                return risposta;
