@@ -12,8 +12,9 @@
 // above; in a reply, in its SOAP header), 1 one element with very many attributes, 2 one element
 // declaring very many prefixes and holding elements named by another, 3 and 4 elements that each carry
 // as many attributes, or declare as many prefixes, as an element may, 5 elements nested 60 deep that
-// each declare as many prefixes as an element may, holding elements named by the outermost prefix.
-// The counter "rifiutata" tells whether the text was refused.
+// each declare as many prefixes as an element may, holding elements named by the outermost prefix, 6
+// such elements inside as many declarations as a reply may have around an element. The counter
+// "rifiutata" tells whether the text was refused.
 //
 // Under callgrind, --benchmark_filter picks one case.
 #include "FakeCourseRegistry.h"
@@ -90,7 +91,8 @@ enum Forma
     MoltiPrefissi,
     AttributiAlLimite,
     PrefissiAlLimite,
-    Annidati
+    Annidati,
+    DichiarazioniAttorno
 };
 
 /** An attribute, or a prefix's declaration, named by a number written in `cifre` digits. */
@@ -141,6 +143,17 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
         while (xml.size() < dimensione)
             xml += "<x:m/>";
         xml += QByteArray("</x:d>").repeated(Livelli) + "</x:n>";
+        break;
+    }
+    case DichiarazioniAttorno: {
+        // With the three of a reply's envelope and x.
+        xml = "<x:n xmlns:x=\"urn:altro\"><x:d";
+        for (int i = 0; i < AttributiMassimiXml - 4; ++i)
+            xml += attributo(PrefissiAlLimite, i, 2);
+        xml += '>';
+        while (xml.size() < dimensione)
+            xml += "<x:m/>";
+        xml += "</x:d></x:n>";
         break;
     }
     case AttributiAlLimite:
@@ -223,8 +236,8 @@ void forme(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgNames({"forma", "byte"})->Unit(benchmark::kMillisecond);
     for (const int dimensione : {1'000'000, 4'000'000})
-        for (const Forma forma :
-             {BenFormata, MoltiAttributi, MoltiPrefissi, AttributiAlLimite, PrefissiAlLimite, Annidati})
+        for (const Forma forma : {BenFormata, MoltiAttributi, MoltiPrefissi, AttributiAlLimite,
+                                  PrefissiAlLimite, Annidati, DichiarazioniAttorno})
             benchmark->Args({forma, dimensione});
 }
 

@@ -28,9 +28,9 @@ const QString RispostaNonLeggibile = u"Risposta del servizio non leggibile"_s;
 
 /**
  * Reads a reply token by token, counting how deep its elements nest and the namespaces declared
- * where it is: a reply deeper than ProfonditaMassima, or with more than AttributiMassimiXml
- * declarations in scope, which Qt's reader walks for every name, is refused as not the service's.
- * Nothing is read by recursion, so no reply can exhaust the stack.
+ * around them: a reply deeper than ProfonditaMassima, or with an element inside more than
+ * AttributiMassimiXml declarations, which Qt's reader walks for every name, is refused as not the
+ * service's. Nothing is read by recursion, so no reply can exhaust the stack.
  */
 class LettoreRisposta
 {
@@ -45,13 +45,13 @@ public:
     {
         const QXmlStreamReader::TokenType token = m_reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            m_dichiarazioni.push_back(m_reader.namespaceDeclarations().size());
-            m_inVista += m_dichiarazioni.back();
-            if (profondita() > ProfonditaMassima || m_inVista > AttributiMassimiXml)
+            if (profondita() == ProfonditaMassima || m_attorno > AttributiMassimiXml)
                 fallisce(RispostaNonLeggibile);
+            m_dichiarazioni.push_back(m_reader.namespaceDeclarations().size());
+            m_attorno += m_dichiarazioni.back();
         }
         if (token == QXmlStreamReader::EndElement) {
-            m_inVista -= m_dichiarazioni.back();
+            m_attorno -= m_dichiarazioni.back();
             m_dichiarazioni.pop_back();
         }
         return token;
@@ -76,7 +76,8 @@ private:
     QXmlStreamReader m_reader;
     /** Per open element, the namespaces it declares. */
     std::vector<qsizetype> m_dichiarazioni;
-    qsizetype m_inVista = 0;
+    /** The namespaces the open elements declare. */
+    qsizetype m_attorno = 0;
 };
 
 /** Blanks as XML has them. */

@@ -82,7 +82,7 @@ QString testoElementoXml(const QString &text);
 
 /**
  * The most attributes, namespace declarations included, that an element of a description or a reply
- * may carry, and the most namespaces a reply may have declared where an element stands. Real ones
+ * may carry, and the most namespaces a reply may have declared around an element. Real ones
  * carry a handful, the root of a description some twenty declarations at most. Qt's reader compares
  * each attribute with the earlier ones and, in a reply, walks the declarations for each name: at this
  * many it spends less than twice what a well-formed text of the same length costs (bench_descrizione),

@@ -339,8 +339,11 @@ private slots:
         QTest::newRow("one namespace declaration past it")
             << risultato << risultato + attributi(AttributiMassimiXml + 1, "xmlns:p", "urn:p")
             << nonLeggibile;
-        // With the envelope's and the response's, one past the limit where the result stands.
-        QTest::newRow("namespaces in scope past it, none in one element")
+        // With the envelope's and the response's, as many around the result as may be, then one more.
+        QTest::newRow("namespaces around an element at the limit")
+            << QByteArray("<soap:Body>")
+            << "<soap:Body" + attributi(AttributiMassimiXml - 2, "xmlns:p", "urn:p") + '>' << Successo;
+        QTest::newRow("one past it, none in one element")
             << QByteArray("<soap:Body>")
             << "<soap:Body" + attributi(AttributiMassimiXml - 1, "xmlns:p", "urn:p") + '>' << nonLeggibile;
         // The fault is not read either: its status tells the failure.
