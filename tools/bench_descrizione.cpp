@@ -10,11 +10,10 @@
 // leggiForma and rispondi: a description, and a reply of the service read by SoapClient::call from a
 // fake registry on this machine, of 1 and 4 MB in each shape (forma): 0 well-formed (messages, as
 // above; in a reply, in its SOAP header), 1 one element with very many attributes, 2 one element
-// declaring very many prefixes and holding elements named by another, 3 and 4 elements that each carry
-// as many attributes, or declare as many prefixes, as an element may, 5 elements nested 60 deep that
-// each declare as many prefixes as an element may, holding elements named by the outermost prefix, 6
-// such elements inside as many declarations as a reply may have around an element. The counter
-// "rifiutata" tells whether the text was refused.
+// declaring very many prefixes around messages, 3 and 4 elements that each carry as many attributes,
+// or declare as many prefixes, as an element may, 5 messages inside elements nested 60 deep that each
+// declare as many prefixes as an element may, 6 messages inside as many declarations as a reply may
+// have around an element. The counter "rifiutata" tells whether the text was refused.
 //
 // Under callgrind, --benchmark_filter picks one case.
 #include "FakeCourseRegistry.h"
@@ -104,14 +103,21 @@ QByteArray attributo(Forma forma, int numero, qsizetype cifre)
     return " xmlns:p" + nome + "=\"urn:p\"";
 }
 
-/** Markup of the shape, of `dimensione` bytes or a little more, its prefix x declared on it. */
+/**
+ * Markup of the shape, of `dimensione` bytes or a little more, its prefix x declared on it. The
+ * messages name their elements by prefixes declared outside it, which a reader with namespace
+ * processing looks for past every declaration inside.
+ */
 QByteArray corpo(Forma forma, qsizetype dimensione)
 {
     QByteArray xml;
-    switch (forma) {
-    case BenFormata:
+    const auto messaggi = [&xml, dimensione] {
         for (int i = 0; xml.size() < dimensione; ++i)
             xml += messaggio(i);
+    };
+    switch (forma) {
+    case BenFormata:
+        messaggi();
         break;
     case MoltiAttributi:
         // Names of one length: each comparison of two goes to their last character.
@@ -121,14 +127,11 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
         xml += "/>";
         break;
     case MoltiPrefissi:
-        // Half declarations, half elements named by the prefix declared first, which a reader with
-        // namespace processing looks for past all the others.
         xml = "<x:n xmlns:x=\"urn:altro\"";
         for (int i = 0; xml.size() < dimensione / 2; ++i)
             xml += attributo(forma, i, 7);
         xml += '>';
-        while (xml.size() < dimensione)
-            xml += "<x:m/>";
+        messaggi();
         xml += "</x:n>";
         break;
     case Annidati: {
@@ -140,22 +143,19 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
                 xml += attributo(forma, livello * AttributiMassimiXml + i, 4);
             xml += '>';
         }
-        while (xml.size() < dimensione)
-            xml += "<x:m/>";
+        messaggi();
         xml += QByteArray("</x:d>").repeated(Livelli) + "</x:n>";
         break;
     }
-    case DichiarazioniAttorno: {
-        // With the three of a reply's envelope and x.
-        xml = "<x:n xmlns:x=\"urn:altro\"><x:d";
+    case DichiarazioniAttorno:
+        // With the three of a reply's envelope.
+        xml = "<x:n xmlns:x=\"urn:altro\"";
         for (int i = 0; i < AttributiMassimiXml - 4; ++i)
             xml += attributo(PrefissiAlLimite, i, 2);
         xml += '>';
-        while (xml.size() < dimensione)
-            xml += "<x:m/>";
-        xml += "</x:d></x:n>";
+        messaggi();
+        xml += "</x:n>";
         break;
-    }
     case AttributiAlLimite:
     case PrefissiAlLimite: {
         const qsizetype cifre = QByteArray::number(AttributiMassimiXml - 1).size();
