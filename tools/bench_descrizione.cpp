@@ -11,7 +11,7 @@
 // fake registry on this machine, of 1 and 4 MB in each shape (forma): 0 well-formed (messages, as
 // above; in a reply, in its SOAP header), 1 one element with very many attributes, 2 one element
 // declaring very many prefixes around messages, 3 and 4 elements that each carry as many attributes,
-// or declare as many prefixes, as an element may, 5 messages inside elements nested 60 deep that each
+// or declare as many prefixes, as an element may, 5 messages inside elements nested 58 deep that each
 // declare as many prefixes as an element may, 6 messages inside as many declarations as a reply may
 // have around an element. The counter "rifiutata" tells whether the text was refused.
 //
@@ -135,7 +135,8 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
         xml += "</x:n>";
         break;
     case Annidati: {
-        constexpr int Livelli = 60;
+        // With the envelope, its header, x:n and a message and its part, 63 deep: a reply may be 64.
+        constexpr int Livelli = 58;
         xml = "<x:n xmlns:x=\"urn:altro\">";
         for (int livello = 0; livello < Livelli; ++livello) {
             xml += "<x:d";
