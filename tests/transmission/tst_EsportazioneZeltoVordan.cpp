@@ -333,22 +333,24 @@ private slots:
         const QByteArray risultato = "<AggiornaPercorsiVordanResult";
         const QString nonLeggibile = u"Risposta del servizio non leggibile"_s;
         QTest::newRow("attributes at the limit")
-            << risultato << risultato + attributi(AttributiMassimiXml, "a") << Successo;
+            << risultato << QByteArray(risultato + attributi(AttributiMassimiXml, "a")) << Successo;
         QTest::newRow("one attribute past it")
-            << risultato << risultato + attributi(AttributiMassimiXml + 1, "a") << nonLeggibile;
+            << risultato << QByteArray(risultato + attributi(AttributiMassimiXml + 1, "a")) << nonLeggibile;
         QTest::newRow("one namespace declaration past it")
-            << risultato << risultato + attributi(AttributiMassimiXml + 1, "xmlns:p", "urn:p")
+            << risultato << QByteArray(risultato + attributi(AttributiMassimiXml + 1, "xmlns:p", "urn:p"))
             << nonLeggibile;
         // With the envelope's and the response's, as many around the result as may be, then one more.
         QTest::newRow("namespaces around an element at the limit")
             << QByteArray("<soap:Body>")
-            << "<soap:Body" + attributi(AttributiMassimiXml - 2, "xmlns:p", "urn:p") + '>' << Successo;
+            << QByteArray("<soap:Body" + attributi(AttributiMassimiXml - 2, "xmlns:p", "urn:p") + '>')
+            << Successo;
         QTest::newRow("one past it, none in one element")
             << QByteArray("<soap:Body>")
-            << "<soap:Body" + attributi(AttributiMassimiXml - 1, "xmlns:p", "urn:p") + '>' << nonLeggibile;
+            << QByteArray("<soap:Body" + attributi(AttributiMassimiXml - 1, "xmlns:p", "urn:p") + '>')
+            << nonLeggibile;
         // The fault is not read either: its status tells the failure.
         QTest::newRow("in a fault") << QByteArray("<faultstring")
-                                    << "<faultstring" + attributi(AttributiMassimiXml + 1, "a")
+                                    << QByteArray("<faultstring" + attributi(AttributiMassimiXml + 1, "a"))
                                     << u"Il servizio ha risposto con lo stato HTTP 500"_s;
     }
     void aReplyWithMoreAttributesOrNamespacesThanAnyRealOneIsNotRead()
