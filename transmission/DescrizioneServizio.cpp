@@ -216,6 +216,8 @@ void LettoreDescrizione::fine()
 
 DescrizioneServizio LettoreDescrizione::leggi(const QByteArray &xml)
 {
+    if (const QString ostacolo = ostacoloLetturaXml(xml); !ostacolo.isEmpty())
+        throw RoutineError(ErrorCode::Unspecified, NonLeggibile + ostacolo);
     QXmlStreamReader reader(xml);
     // The reader's own lookup walks every declaration in scope for each name: the prefixes are
     // resolved here instead.

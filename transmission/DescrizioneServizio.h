@@ -22,8 +22,9 @@ struct DescrizioneServizio
  * and that element's first child, the parameter. The element may declare its type inline or name a
  * complexType declared in the description's schemas, as most toolkits write it; qualified names are
  * resolved through the namespaces declared where they stand, whatever their prefixes. Throws
- * RoutineError (-2147467259) when the text is not XML, names no address, or when the address or a
- * soapAction, which go into the request's headers, holds a line end or another control character.
+ * RoutineError (-2147467259) when the text is not XML, holds what Qt's reader must not be given
+ * (ostacoloLetturaXml), names no address, or when the address or a soapAction, which go into the
+ * request's headers, holds a line end or another control character.
  */
 DescrizioneServizio leggiDescrizioneServizio(const QByteArray &xml);
 

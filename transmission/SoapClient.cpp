@@ -4,6 +4,9 @@
 #include "transmission/DescrizioneServizio.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <array>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +27,10 @@ constexpr int ProfonditaMassima = 64;
 const QString RispostaNonLeggibile = u"Risposta del servizio non leggibile"_s;
 
 /**
- * Reads a reply token by token, counting how deep its elements nest: a reply deeper than
- * ProfonditaMassima is refused as not the service's, and nothing is read by recursion, so no reply
- * can exhaust the stack.
+ * Reads a reply token by token, counting how deep its elements nest and the namespaces declared
+ * around them: a reply deeper than ProfonditaMassima, or with an element inside more than
+ * AttributiMassimiXml declarations, which Qt's reader walks for every name, is refused as not the
+ * service's. Nothing is read by recursion, so no reply can exhaust the stack.
  */
 class LettoreRisposta
 {
@@ -35,28 +39,34 @@ public:
 
     QXmlStreamReader &reader() { return m_reader; }
     /** How many elements are open, the one just started included. */
-    int profondita() const { return m_profondita; }
+    int profondita() const { return int(m_dichiarazioni.size()); }
 
     QXmlStreamReader::TokenType avanza()
     {
         const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++m_profondita > ProfonditaMassima)
-            fallisce(RispostaNonLeggibile);
-        if (token == QXmlStreamReader::EndElement)
-            --m_profondita;
+        if (token == QXmlStreamReader::StartElement) {
+            if (profondita() == ProfonditaMassima || m_attorno > AttributiMassimiXml)
+                fallisce(RispostaNonLeggibile);
+            m_dichiarazioni.push_back(m_reader.namespaceDeclarations().size());
+            m_attorno += m_dichiarazioni.back();
+        }
+        if (token == QXmlStreamReader::EndElement) {
+            m_attorno -= m_dichiarazioni.back();
+            m_dichiarazioni.pop_back();
+        }
         return token;
     }
 
     /** The text of the element just started, that of its children included. */
     QString testoElemento()
     {
-        const int livello = m_profondita;
+        const int livello = profondita();
         QString testo;
         while (!m_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = avanza();
             if (token == QXmlStreamReader::Characters)
                 testo += m_reader.text();
-            else if (token == QXmlStreamReader::EndElement && m_profondita < livello)
+            else if (token == QXmlStreamReader::EndElement && profondita() < livello)
                 break;
         }
         return testo;
@@ -64,12 +74,59 @@ public:
 
 private:
     QXmlStreamReader m_reader;
-    int m_profondita = 0;
+    /** Per open element, the namespaces it declares. */
+    std::vector<qsizetype> m_dichiarazioni;
+    /** The namespaces the open elements declare. */
+    qsizetype m_attorno = 0;
 };
 
-/** The fault's text of a SOAP reply, or empty when it holds none. */
+/** Blanks as XML has them. */
+bool spazio(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+/** The position of the first byte from `da` on that is no blank. */
+qsizetype dopoGliSpazi(QByteArrayView testo, qsizetype da)
+{
+    while (da < testo.size() && spazio(testo[da]))
+        ++da;
+    return da;
+}
+
+/**
+ * Whether each encoding the XML declaration names (Qt's reader takes the last) reads a byte below 128
+ * as UTF-8 does and makes no such character of the others.
+ */
+bool codificaAmmessa(QByteArrayView dichiarazione)
+{
+    constexpr std::array Ammesse = {"UTF-8"_L1, "US-ASCII"_L1, "ISO-8859-1"_L1, "ISO-8859-15"_L1,
+                                    "windows-1252"_L1};
+    constexpr QByteArrayView Nome = "encoding";
+    for (qsizetype i = dichiarazione.indexOf(Nome); i >= 0; i = dichiarazione.indexOf(Nome, i + 1)) {
+        qsizetype inizio = dopoGliSpazi(dichiarazione, i + Nome.size());
+        if (inizio == dichiarazione.size() || dichiarazione[inizio] != '=')
+            return false;
+        inizio = dopoGliSpazi(dichiarazione, inizio + 1);
+        if (inizio == dichiarazione.size() || (dichiarazione[inizio] != '"' && dichiarazione[inizio] != '\''))
+            return false;
+        const qsizetype fine = dichiarazione.indexOf(dichiarazione[inizio], inizio + 1);
+        if (fine < 0)
+            return false;
+        const QLatin1StringView valore(dichiarazione.sliced(inizio + 1, fine - inizio - 1));
+        if (std::ranges::none_of(Ammesse, [valore](QLatin1StringView ammessa) {
+                return valore.compare(ammessa, Qt::CaseInsensitive) == 0;
+            }))
+            return false;
+    }
+    return true;
+}
+
+/** The fault's text of a SOAP reply, or empty when it holds none or cannot be read. */
 QString testoFault(const QByteArray &xml)
 {
+    if (!ostacoloLetturaXml(xml).isEmpty())
+        return {};
     LettoreRisposta lettore(xml);
     QXmlStreamReader &reader = lettore.reader();
     bool inFault = false;
@@ -87,6 +144,8 @@ QString testoFault(const QByteArray &xml)
 /** The text of the first element inside the operation's response, or empty. */
 QString testoRisultato(const QByteArray &xml)
 {
+    if (!ostacoloLetturaXml(xml).isEmpty())
+        fallisce(RispostaNonLeggibile);
     LettoreRisposta lettore(xml);
     QXmlStreamReader &reader = lettore.reader();
     int profonditaBody = -1;
@@ -148,6 +207,48 @@ QString testoElementoXml(const QString &text)
         }
     }
     return escaped;
+}
+
+QString ostacoloLetturaXml(QByteArrayView xml)
+{
+    const QString codifica = u"codifica non ammessa"_s;
+    if (xml.contains('\0'))
+        return codifica;
+    for (qsizetype i = xml.indexOf('<'); i >= 0; i = xml.indexOf('<', i)) {
+        const QByteArrayView marcatura = xml.sliced(i);
+        qsizetype fine = 0;
+        if (marcatura.startsWith("<!--")) {
+            fine = xml.indexOf("-->", i + 4);
+        } else if (marcatura.startsWith("<![CDATA[")) {
+            fine = xml.indexOf("]]>", i + 9);
+        } else if (marcatura.startsWith("<!")) {
+            return u"dichiarazione DOCTYPE non ammessa"_s;
+        } else if (marcatura.startsWith("<?")) {
+            fine = xml.indexOf("?>", i + 2);
+            if (marcatura.startsWith("<?xml") &&
+                !codificaAmmessa(fine < 0 ? marcatura : xml.sliced(i, fine - i)))
+                return codifica;
+        } else {
+            // A tag, which ends at the first '>' outside its values; each attribute has its '='.
+            int attributi = 0;
+            for (fine = i + 1; fine < xml.size() && xml[fine] != '>'; ++fine) {
+                const char c = xml[fine];
+                if (c == '"' || c == '\'') {
+                    fine = xml.indexOf(c, fine + 1);
+                    if (fine < 0)
+                        break;
+                } else if (c == '=' && ++attributi > AttributiMassimiXml) {
+                    return u"un elemento con più di "_s + QString::number(AttributiMassimiXml) +
+                           u" attributi"_s;
+                }
+            }
+        }
+        // What never closes runs to the end, where Qt's reader stops too.
+        if (fine < 0)
+            break;
+        i = fine + 1;
+    }
+    return {};
 }
 
 SoapClient::SoapClient(TransferSettings base) : m_base(std::move(base)) {}

@@ -80,4 +80,24 @@ private:
 /** Text for XML element content: "&", "<", ">" as entities and CR as a reference, so that it survives. */
 QString testoElementoXml(const QString &text);
 
+/**
+ * The most attributes, namespace declarations included, that an element of a description or a reply
+ * may carry, and the most namespaces a reply may have declared around an element. Real ones
+ * carry a handful, the root of a description some twenty declarations at most. Qt's reader compares
+ * each attribute with the earlier ones and, in a reply, walks the declarations for each name: at this
+ * many it spends less than twice what a well-formed text of the same length costs (bench_descrizione),
+ * at 64 more.
+ */
+inline constexpr int AttributiMassimiXml = 32;
+
+/**
+ * Why Qt's XML reader must not be given the text, or empty when it may: an element with more than
+ * AttributiMassimiXml attributes; a DOCTYPE, whose declarations give elements attributes and markup
+ * that no tag shows; an encoding in which a byte may stand for other markup than in UTF-8 (a NUL byte,
+ * as UTF-16 and UTF-32 have, or a declared encoding other than UTF-8, US-ASCII, ISO-8859-1, ISO-8859-15
+ * and windows-1252). Reads the text once; where it runs into a comment, a value or a tag never closed,
+ * Qt's reader stops there too.
+ */
+QString ostacoloLetturaXml(QByteArrayView xml);
+
 } // namespace kx

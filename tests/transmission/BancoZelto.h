@@ -10,6 +10,15 @@
 
 using namespace Qt::StringLiterals;
 
+/** `quanti` attributes " nome0=\"valore\" nome1=..." as a tag carries them. */
+inline QByteArray attributi(int quanti, QByteArrayView nome, QByteArrayView valore = {})
+{
+    QByteArray testo;
+    for (int i = 0; i < quanti; ++i)
+        testo += ' ' + nome.toByteArray() + QByteArray::number(i) + "=\"" + valore.toByteArray() + '"';
+    return testo;
+}
+
 /**
  * The courses of the registry's documents. Application 900 of operator A-123 holds three courses:
  * seat 5 (qualification with every character that needs escaping, ATI true, the same target group

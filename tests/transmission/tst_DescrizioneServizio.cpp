@@ -194,6 +194,93 @@ private slots:
         banco.soloLaDescrizioneRichiesta();
     }
 
+    void whatQtsReaderMustNotBeGivenIsToldBeforeItReads_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("ostacolo");
+        const QString troppi = u"un elemento con più di 32 attributi"_s;
+        const QString codifica = u"codifica non ammessa"_s;
+        const QByteArray oltre = "<e" + attributi(AttributiMassimiXml + 1, "a") + "/>";
+        QTest::newRow("attributes at the limit")
+            << QByteArray("<r" + attributi(AttributiMassimiXml, "a") + "/>") << QString();
+        QTest::newRow("one past it") << oltre << troppi;
+        QTest::newRow("namespace declarations among them")
+            << QByteArray("<r xmlns=\"urn:r\"" + attributi(AttributiMassimiXml, "xmlns:p", "urn:p") + "/>")
+            << troppi;
+        QTest::newRow("values holding '>' and '/' end no tag")
+            << QByteArray("<r" + attributi(AttributiMassimiXml + 1, "a", "/>") + "/>") << troppi;
+        QTest::newRow("a value in apostrophes holding a quote")
+            << QByteArray("<r a='\"'" + attributi(AttributiMassimiXml, "b") + "/>") << troppi;
+        QTest::newRow("'=' in values is no attribute")
+            << QByteArray("<r" + attributi(AttributiMassimiXml, "a", "b=c=d") + "/>") << QString();
+        QTest::newRow("no markup in a comment, a CDATA section or a processing instruction")
+            << QByteArray("<r><!--" + oltre + "--><![CDATA[" + oltre + "]]><?p " + oltre + "?></r>")
+            << QString();
+        QTest::newRow("markup after them")
+            << QByteArray("<r><!-- --><![CDATA[]]><?p?>" + oltre + "</r>") << troppi;
+        QTest::newRow("a tag never closed")
+            << QByteArray("<r" + attributi(AttributiMassimiXml + 1, "a")) << troppi;
+        // Its attribute list gives each element attributes that its tag does not show.
+        QTest::newRow("a DOCTYPE") << QByteArray("<!DOCTYPE r [<!ATTLIST e a CDATA 'x'>]><r><e/></r>")
+                                   << u"dichiarazione DOCTYPE non ammessa"_s;
+        QTest::newRow("UTF-16") << QByteArray("<\0r\0/\0>\0", 8) << codifica;
+        // In UTF-7 "+ADw-" is '<': bytes hide the markup.
+        QTest::newRow("a declared encoding that hides markup")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>+ADw-e a+AD0AIgAi-/+AD4-</r>")
+            << codifica;
+        QTest::newRow("the second of two declared encodings")
+            << QByteArray("<?xml version='1.0' encoding='UTF-8' encoding = 'UTF-7'?><r/>") << codifica;
+        QTest::newRow("a declared encoding of ASCII markup")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r a=\"\xe8\"/>") << QString();
+    }
+    void whatQtsReaderMustNotBeGivenIsToldBeforeItReads()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, ostacolo);
+        QCOMPARE(ostacoloLetturaXml(xml), ostacolo);
+    }
+
+    void anElementOfMoreAttributesThanAnyRealOneMakesTheDescriptionUnusable_data()
+    {
+        QTest::addColumn<QByteArray>("attributo");
+        QTest::addColumn<QByteArray>("valore");
+        QTest::addColumn<int>("quanti");
+        QTest::addColumn<QString>("messaggio");
+        const QString troppi =
+            u"Descrizione del servizio non leggibile: un elemento con più di 32 attributi"_s;
+        QTest::newRow("attributes at the limit")
+            << QByteArray("a") << QByteArray() << AttributiMassimiXml << Successo;
+        QTest::newRow("one attribute past it")
+            << QByteArray("a") << QByteArray() << AttributiMassimiXml + 1 << troppi;
+        QTest::newRow("one namespace declaration past it")
+            << QByteArray("xmlns:p") << QByteArray("urn:p") << AttributiMassimiXml + 1 << troppi;
+    }
+    void anElementOfMoreAttributesThanAnyRealOneMakesTheDescriptionUnusable()
+    {
+        QFETCH(QByteArray, attributo);
+        QFETCH(QByteArray, valore);
+        QFETCH(int, quanti);
+        QFETCH(QString, messaggio);
+        BancoDescrizione banco;
+        QByteArray testo = descrizione(u"tipo-interno.wsdl"_s);
+        QCOMPARE(testo.count("<wsdl:types>"), 1);
+        banco.registro->describeAs(
+            testo.replace("<wsdl:types>",
+                          QByteArray("<wsdl:types" + attributi(quanti, attributo, valore) + '>')),
+            Registro);
+
+        banco.test.prompt.expect(messaggio);
+        QCOMPARE(banco.esporta(), messaggio == Successo ? 0 : ErrorCode::Unspecified);
+
+        QVERIFY(banco.test.prompt.allShown());
+        if (messaggio == Successo) {
+            QCOMPARE(banco.registro->calls(), 3);
+        } else {
+            QCOMPARE(banco.test.prompt.shown().first().icon, Prompt::Icon::Critical);
+            banco.soloLaDescrizioneRichiesta();
+        }
+    }
+
     void aDescriptionPastTheReplyLimitIsToldTooLarge_data()
     {
         QTest::addColumn<qsizetype>("oltre");

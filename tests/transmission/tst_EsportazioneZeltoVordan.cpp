@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -322,6 +323,63 @@ private slots:
         QCOMPARE(banco.esporta(), ErrorCode::Unspecified);
         QVERIFY(banco.avanzamento.isEmpty());
         QCOMPARE(banco.test.prompt.shown().first().icon, Prompt::Icon::Critical);
+    }
+
+    void aReplyWithMoreAttributesOrNamespacesThanAnyRealOneIsNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("scritto");
+        QTest::addColumn<QByteArray>("alterato");
+        QTest::addColumn<QString>("messaggio");
+        const QByteArray risultato = "<AggiornaPercorsiVordanResult";
+        const QString nonLeggibile = u"Risposta del servizio non leggibile"_s;
+        QTest::newRow("attributes at the limit")
+            << risultato << QByteArray(risultato + attributi(AttributiMassimiXml, "a")) << Successo;
+        QTest::newRow("one attribute past it")
+            << risultato << QByteArray(risultato + attributi(AttributiMassimiXml + 1, "a")) << nonLeggibile;
+        QTest::newRow("one namespace declaration past it")
+            << risultato << QByteArray(risultato + attributi(AttributiMassimiXml + 1, "xmlns:p", "urn:p"))
+            << nonLeggibile;
+        // With the envelope's and the response's, as many around the result as may be, then one more.
+        QTest::newRow("namespaces around an element at the limit")
+            << QByteArray("<soap:Body>")
+            << QByteArray("<soap:Body" + attributi(AttributiMassimiXml - 2, "xmlns:p", "urn:p") + '>')
+            << Successo;
+        QTest::newRow("one past it, none in one element")
+            << QByteArray("<soap:Body>")
+            << QByteArray("<soap:Body" + attributi(AttributiMassimiXml - 1, "xmlns:p", "urn:p") + '>')
+            << nonLeggibile;
+        // The fault is not read either: its status tells the failure.
+        QTest::newRow("in a fault") << QByteArray("<faultstring")
+                                    << QByteArray("<faultstring" + attributi(AttributiMassimiXml + 1, "a"))
+                                    << u"Il servizio ha risposto con lo stato HTTP 500"_s;
+    }
+    void aReplyWithMoreAttributesOrNamespacesThanAnyRealOneIsNotRead()
+    {
+        QFETCH(QByteArray, scritto);
+        QFETCH(QByteArray, alterato);
+        QFETCH(QString, messaggio);
+        BancoEsportazione banco;
+        banco.cinqueCorsi();
+        if (scritto == "<faultstring")
+            banco.registro->failAtCall(1, u"Percorso non valido"_s);
+        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
+        auto alterate = std::make_shared<std::atomic<int>>(0);
+        banco.server.route(CourseRegistryPath,
+                           [registro, scritto, alterato, alterate](const RecordedRequest &richiesta) {
+                               ScriptedReply risposta = registro->answer(richiesta);
+                               if (richiesta.method() == "POST" && risposta.body.count(scritto) == 1) {
+                                   risposta.body.replace(scritto, alterato);
+                                   ++*alterate;
+                               }
+                               return risposta;
+                           });
+        banco.test.prompt.expect(messaggio);
+        QCOMPARE(banco.esporta(), messaggio == Successo ? 0 : ErrorCode::Unspecified);
+        QVERIFY(banco.test.prompt.allShown());
+        // Nothing more is sent after the reply that could not be read.
+        const int chiamate = messaggio == Successo ? 5 : 1;
+        QCOMPARE(alterate->load(), chiamate);
+        QCOMPARE(banco.server.requests().size(), 1 + chiamate);
     }
 
     void aServiceThatStopsAnsweringIsToldSoWithoutTheProxyAdvice()
