@@ -1,10 +1,10 @@
 #include "core/text/Cp1252.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <utility>
 
 namespace kx {
 
@@ -36,30 +36,57 @@ int toByte(char16_t ch)
     return -1;
 }
 
+/** A variation selector chooses how a letter is drawn (as text, as an emoji), not which letter it is. */
+bool isVariationSelector(char32_t code)
+{
+    return (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0xE0100 && code <= 0xE01EF);
+}
+
+/**
+ * The byte of a character as the user sees it: its letter's, when what follows the letter only
+ * chooses how it is drawn; -1 otherwise.
+ */
+int characterByte(QStringView character)
+{
+    const QList<uint> rest = character.sliced(1).toUcs4();
+    if (!std::all_of(rest.begin(), rest.end(), isVariationSelector))
+        return -1;
+    return toByte(character.front().unicode());
+}
+
 /**
  * The characters, as the user sees them, of a composed text that hold a code unit without a byte:
  * a letter with a mark that does not compose with it, a pair of surrogates, a letter of another
- * script. The boundaries are found only once such a unit turns up.
+ * script, a letter with a variation selector. The boundaries are found only once such a unit turns up.
  */
-class Unencodable
+class UnitsWithoutByte
 {
 public:
-    explicit Unencodable(const QString &composed) : m_text(composed) {}
+    /** [start, end) of a character, and the byte it is written as; -1 for "?". */
+    struct Character
+    {
+        qsizetype start;
+        qsizetype end;
+        int byte;
+    };
 
-    /** [start, end) of the first such character from `from` on, a boundary; {size, size} when none. */
-    std::pair<qsizetype, qsizetype> next(qsizetype from)
+    explicit UnitsWithoutByte(const QString &composed) : m_text(composed) {}
+
+    /** The first such character from `from` on, starting at a boundary; empty at the end when none. */
+    Character next(qsizetype from)
     {
         const auto unit = std::find_if(m_text.begin() + from, m_text.end(),
                                        [](QChar ch) { return toByte(ch.unicode()) < 0; });
         if (unit == m_text.end())
-            return {m_text.size(), m_text.size()};
+            return {m_text.size(), m_text.size(), -1};
         if (!m_characters)
             m_characters.emplace(QTextBoundaryFinder::Grapheme, m_text);
         m_characters->setPosition(unit - m_text.begin());
         if (!m_characters->isAtBoundary())
             m_characters->toPreviousBoundary();
         const qsizetype start = m_characters->position();
-        return {start, m_characters->toNextBoundary()};
+        const qsizetype end = m_characters->toNextBoundary();
+        return {start, end, characterByte(QStringView(m_text).sliced(start, end - start))};
     }
 
 private:
@@ -92,13 +119,13 @@ QByteArray encode(QStringView text)
     // One byte at most for each code unit.
     QByteArray bytes(letters.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    Unencodable unencodable(letters);
+    UnitsWithoutByte unitsWithoutByte(letters);
     for (qsizetype done = 0; done < letters.size();) {
-        const auto [start, end] = unencodable.next(done);
+        const auto [start, end, byte] = unitsWithoutByte.next(done);
         for (QChar ch : QStringView(letters).sliced(done, start - done))
             *out++ = static_cast<char>(toByte(ch.unicode()));
         if (start < end)
-            *out++ = '?';
+            *out++ = byte < 0 ? '?' : static_cast<char>(byte);
         done = end;
     }
     bytes.truncate(out - bytes.data());
@@ -113,8 +140,14 @@ bool canEncode(QStringView text)
 qsizetype firstUnencodable(QStringView text)
 {
     const QString letters = composed(text);
-    const qsizetype start = Unencodable(letters).next(0).first;
-    return start < letters.size() ? start : -1;
+    UnitsWithoutByte unitsWithoutByte(letters);
+    for (qsizetype done = 0; done < letters.size();) {
+        const auto [start, end, byte] = unitsWithoutByte.next(done);
+        if (start < end && byte < 0)
+            return start;
+        done = end;
+    }
+    return -1;
 }
 
 } // namespace Cp1252

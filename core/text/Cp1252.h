@@ -17,9 +17,9 @@ namespace Cp1252 {
 QString decode(QByteArrayView bytes);
 /**
  * The text composed first (Unicode NFC), so that a letter followed by its combining accent is the
- * letter's byte. Each character as the user sees it that still has no byte of its own (a letter with
- * a mark that does not compose with it, a pair of surrogates, a letter of another script) becomes one
- * "?".
+ * letter's byte. A letter followed only by variation selectors (text or emoji style) is the letter's
+ * byte too. Each character as the user sees it that still has no byte of its own (a letter with a mark
+ * that does not compose with it, a pair of surrogates, a letter of another script) becomes one "?".
  */
 QByteArray encode(QStringView text);
 /** True when every character of the composed text has a byte: encode puts no "?" in place of one. */

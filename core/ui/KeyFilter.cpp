@@ -13,12 +13,11 @@ namespace kx {
 
 namespace {
 
-/** What a change put into a text: [inizio, fine) of the new text, in place of `sostituiti` characters. */
+/** What a change put into a text: [inizio, fine) of the new text. */
 struct Modifica
 {
     qsizetype inizio = 0;
     qsizetype fine = 0;
-    qsizetype sostituiti = 0;
 };
 
 /**
@@ -40,17 +39,46 @@ Modifica modifica(const QString &prima, const QString &dopo, qsizetype cursore =
         while (coda < shorter - inizio && dopo[dopo.size() - coda - 1] == prima[prima.size() - coda - 1])
             ++coda;
     }
-    return {inizio, dopo.size() - coda, prima.size() - coda - inizio};
+    return {inizio, dopo.size() - coda};
 }
 
-/** The longest head of `testo` within `massimo` code units that does not part a letter from its marks. */
-qsizetype testaIntera(const QString &testo, qsizetype massimo)
+/** The edge of the character as the user sees it that holds `posizione`: its start, or its end. */
+qsizetype confine(const QString &testo, qsizetype posizione, bool fine)
+{
+    // The ends are edges; the finder knows no edge at all in an empty text.
+    if (posizione == 0 || posizione == testo.size())
+        return posizione;
+    QTextBoundaryFinder caratteri(QTextBoundaryFinder::Grapheme, testo);
+    caratteri.setPosition(posizione);
+    if (!caratteri.isAtBoundary())
+        fine ? caratteri.toNextBoundary() : caratteri.toPreviousBoundary();
+    return caratteri.position();
+}
+
+/** How many characters the user sees in `testo`: a letter with its marks, a pair of surrogates, is one. */
+qsizetype caratteriVisti(const QString &testo)
 {
     QTextBoundaryFinder caratteri(QTextBoundaryFinder::Grapheme, testo);
-    caratteri.setPosition(massimo);
-    if (!caratteri.isAtBoundary())
-        caratteri.toPreviousBoundary();
-    return caratteri.position();
+    qsizetype visti = 0;
+    while (caratteri.toNextBoundary() >= 0)
+        ++visti;
+    return visti;
+}
+
+/** The code units of the first `quanti` characters the user sees in `testo`. */
+qsizetype testa(const QString &testo, qsizetype quanti)
+{
+    QTextBoundaryFinder caratteri(QTextBoundaryFinder::Grapheme, testo);
+    qsizetype fine = 0;
+    for (; quanti > 0 && fine < testo.size(); --quanti)
+        fine = caratteri.toNextBoundary();
+    return fine;
+}
+
+/** A letter followed by its accent, as text copied from a PDF gives it, becomes the letter. */
+QString composto(QStringView testo)
+{
+    return testo.toString().normalized(QString::NormalizationForm_C);
 }
 
 /**
@@ -113,22 +141,27 @@ public:
 private:
     void cambiato(const QString &testo)
     {
-        const bool dellUtente = std::exchange(m_dellUtente, false);
-        if (!dellUtente || testo.size() <= m_limite || testo.size() <= m_testo.size()) {
+        if (!std::exchange(m_dellUtente, false)) {
             m_testo = testo;
             return;
         }
-        const Modifica aggiunto = modifica(m_testo, testo, m_box->cursorPosition());
-        // Measured composed: a letter followed by its accent is one letter, as the files carry it.
-        const QString nuovo = testo.sliced(aggiunto.inizio, aggiunto.fine - aggiunto.inizio)
-                                  .normalized(QString::NormalizationForm_C);
-        const qsizetype restano = m_testo.size() - aggiunto.sostituiti;
+        // What the user changed, widened to whole characters: an accent typed alone joins the letter
+        // before it.
+        const Modifica cambio = modifica(m_testo, testo, m_box->cursorPosition());
+        const qsizetype inizio = confine(testo, cambio.inizio, false);
+        const qsizetype fine = confine(testo, cambio.fine, true);
+        const QString prima = composto(QStringView(testo).first(inizio));
+        const QString dopo = composto(QStringView(testo).sliced(fine));
+        QString nuovo = composto(QStringView(testo).sliced(inizio, fine - inizio));
         // Up to the limit; a text already beyond it, set by the program, may only keep its length.
-        const qsizetype entra = testaIntera(nuovo, std::max(m_limite - restano, aggiunto.sostituiti));
-        m_testo = testo.left(aggiunto.inizio) + nuovo.left(entra) + testo.sliced(aggiunto.fine);
+        const qsizetype massimo = std::max(m_limite, caratteriVisti(m_testo));
+        nuovo.truncate(testa(nuovo, massimo - caratteriVisti(prima) - caratteriVisti(dopo)));
+        m_testo = prima + nuovo + dopo;
+        if (m_testo == testo)
+            return;
         m_box->setText(m_testo);
         m_box->setModified(true);
-        m_box->setCursorPosition(int(aggiunto.inizio + entra));
+        m_box->setCursorPosition(int(prima.size() + nuovo.size()));
     }
 
     QLineEdit *m_box;

@@ -36,10 +36,12 @@ private:
 };
 
 /**
- * Keeps what the user types, pastes or drops into the box within `limite` characters, as a maximum
- * length does: a paste inserts what fits, composed first (a letter followed by its accent counts as
- * the letter) and never parting a letter from its marks. Text the program sets is taken as it is, so
- * a longer stored value can still be shortened, and edited as long as it does not grow.
+ * Keeps what the user types, pastes or drops into the box within `limite` characters as the user sees
+ * them (a letter with its marks is one), as a maximum length does. After each change by the user the
+ * box holds its text composed, so a letter followed by its accent is the letter and an accent typed
+ * after a letter joins it even in a full box; a paste inserts what fits, cut between whole characters.
+ * Text the program sets is taken as it is, so a longer stored value can still be shortened, and edited
+ * as long as it does not grow.
  */
 void LimitaDigitazione(QLineEdit *box, int limite);
 

@@ -29,13 +29,15 @@ void corsiMemorizzati(FixtureDatabase &db)
 }
 
 /**
- * Counts the locks the engine is refused on the files opened while it lives, through a layer put before
- * the system's as the default: a refused lock is a connection that meets another's transaction.
+ * Counts the write locks (RESERVED, what BEGIN IMMEDIATE asks for) the engine is refused on the files
+ * opened while it lives, through a layer put before the system's as the default: such a refusal is a
+ * connection that meets another's transaction. A refused read lock is not counted: a reader meets any
+ * commit, even one that ends before the writer begins.
  */
-class LockRifiutati
+class LockScritturaRifiutati
 {
 public:
-    LockRifiutati()
+    LockScritturaRifiutati()
     {
         s_sistema = sqlite3_vfs_find(nullptr);
         m_vfs = *s_sistema;
@@ -43,18 +45,18 @@ public:
         m_vfs.xOpen = &apri;
         sqlite3_vfs_register(&m_vfs, 1);
     }
-    ~LockRifiutati()
+    ~LockScritturaRifiutati()
     {
         sqlite3_vfs_unregister(&m_vfs);
         sqlite3_vfs_register(s_sistema, 1);
     }
-    LockRifiutati(const LockRifiutati &) = delete;
-    LockRifiutati &operator=(const LockRifiutati &) = delete;
+    LockScritturaRifiutati(const LockScritturaRifiutati &) = delete;
+    LockScritturaRifiutati &operator=(const LockScritturaRifiutati &) = delete;
 
     int conteggio() const { return s_rifiuti; }
 
 private:
-    /** The system's opening, then its file methods with a lock that counts refusals. */
+    /** The system's opening, then its file methods with a lock that counts refused write locks. */
     static int apri(sqlite3_vfs *, const char *nome, sqlite3_file *file, int flags, int *flagsUscita)
     {
         const int rc = s_sistema->xOpen(s_sistema, nome, file, flags, flagsUscita);
@@ -72,7 +74,7 @@ private:
     static int blocca(sqlite3_file *file, int livello)
     {
         const int rc = s_metodiSistema->xLock(file, livello);
-        if (rc == SQLITE_BUSY)
+        if (rc == SQLITE_BUSY && livello == SQLITE_LOCK_RESERVED)
             ++s_rifiuti;
         return rc;
     }
@@ -199,7 +201,7 @@ private slots:
     {
         BancoCorsi banco;
         const CourseRecord record = buildCourseRecord(corsoValido());
-        const LockRifiutati rifiuti;
+        const LockScritturaRifiutati rifiuti;
         Connection prima;
         prima.open(banco.db.path(), Connection::Mode::Shared);
         CourseStore storePrima(prima);

@@ -42,6 +42,15 @@ private slots:
         QTest::newRow("a letter with a mark it has no letter with") << u"q\u0300b"_s << QByteArray("?b");
         QTest::newRow("a pair of surrogates") << u"Do 𝄞 re"_s << QByteArray("Do ? re");
         QTest::newRow("a lone surrogate") << QString(u"a"_s + QChar(0xD834) + u"b"_s) << QByteArray("a?b");
+        // A variation selector chooses how the letter is drawn (text or emoji); the letter stays.
+        QTest::newRow("a sign drawn as an emoji") << u"\u00A9\uFE0F 2024"_s << QByteArray("\xa9 2024");
+        QTest::newRow("a sign drawn as text") << u"\u00AE\uFE0E"_s << QByteArray("\xae");
+        QTest::newRow("a letter and its accent drawn in a style")
+            << u"Citta\u0300\uFE00"_s << QByteArray("Citt\xe0");
+        QTest::newRow("a selector of the supplement") << u"e\U000E0100!"_s << QByteArray("e!");
+        QTest::newRow("a selector and a mark that does not compose") << u"e\uFE0F\u0301"_s << QByteArray("?");
+        QTest::newRow("a sign without a byte and its selector") << u"\u2764\uFE0F"_s << QByteArray("?");
+        QTest::newRow("a selector on its own") << u"\uFE0F"_s << QByteArray("?");
         QTest::newRow("CR LF, one character of two bytes") << u"a\r\nb"_s << QByteArray("a\r\nb");
         QTest::newRow("plain ASCII") << u"Roma 1"_s << QByteArray("Roma 1");
     }
@@ -66,6 +75,8 @@ private slots:
         // Where the user sees it: in "Città Łódź", not in the text before it was composed.
         QTest::newRow("after a letter and its accent") << u"Citta\u0300 Łódź"_s << qsizetype(6);
         QTest::newRow("a letter with a mark it has no letter with") << u"Roq\u0300"_s << qsizetype(2);
+        QTest::newRow("a sign and its selector") << u"\u00A9\uFE0F \u0141"_s << qsizetype(3);
+        QTest::newRow("a question mark and its selector") << u"?\uFE0F"_s << qsizetype(-1);
     }
     void findsTheFirstCharacterWithoutAByte()
     {

@@ -114,50 +114,86 @@ private slots:
         QCOMPARE(edit.text(), set);
     }
 
-    void aPasteInsertsWhatFitsInTheRoomLeft_data()
+    void aLimitedBoxCountsTheCharactersTheUserSees_data()
     {
+        QTest::addColumn<int>("limite");
         QTest::addColumn<QString>("prima");
         QTest::addColumn<int>("da");
         QTest::addColumn<int>("selezionati");
         QTest::addColumn<QString>("incollato");
+        QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("dopo");
         QTest::addColumn<int>("cursore");
 
-        // A limit of 5 characters.
-        QTest::newRow("at the end") << u"ab"_s << 2 << 0 << u"12345"_s << u"ab123"_s << 5;
-        QTest::newRow("in the middle") << u"abcd"_s << 2 << 0 << u"XYZ"_s << u"abXcd"_s << 3;
-        QTest::newRow("over a selection") << u"abcd"_s << 1 << 2 << u"WXYZ"_s << u"aWXYd"_s << 4;
-        QTest::newRow("what fits whole") << u"ab"_s << 1 << 0 << u"12"_s << u"a12b"_s << 3;
-        QTest::newRow("no room left") << u"abcde"_s << 5 << 0 << u"X"_s << u"abcde"_s << 5;
-        QTest::newRow("repeated text") << u"abab"_s << 2 << 0 << u"abab"_s << u"abaab"_s << 3;
+        QTest::newRow("a paste at the end")
+            << 5 << u"ab"_s << 2 << 0 << u"12345"_s << QString() << u"ab123"_s << 5;
+        QTest::newRow("a paste in the middle")
+            << 5 << u"abcd"_s << 2 << 0 << u"XYZ"_s << QString() << u"abXcd"_s << 3;
+        QTest::newRow("a paste over a selection")
+            << 5 << u"abcd"_s << 1 << 2 << u"WXYZ"_s << QString() << u"aWXYd"_s << 4;
+        QTest::newRow("a paste that fits whole")
+            << 5 << u"ab"_s << 1 << 0 << u"12"_s << QString() << u"a12b"_s << 3;
+        QTest::newRow("a paste with no room left")
+            << 5 << u"abcde"_s << 5 << 0 << u"X"_s << QString() << u"abcde"_s << 5;
+        QTest::newRow("a paste of repeated text")
+            << 5 << u"abab"_s << 2 << 0 << u"abab"_s << QString() << u"abaab"_s << 3;
         QTest::newRow("a longer stored value keeps its length")
-            << u"abcdefg"_s << 2 << 2 << u"XYZ"_s << u"abXYefg"_s << 4;
+            << 5 << u"abcdefg"_s << 2 << 2 << u"XYZ"_s << QString() << u"abXYefg"_s << 4;
+        QTest::newRow("a box emptied and typed into again")
+            << 5 << u"ab"_s << 2 << 0 << QString() << u"\b\bc"_s << u"c"_s << 1;
+        QTest::newRow("a letter typed in a full box")
+            << 5 << u"abcde"_s << 5 << 0 << QString() << u"f"_s << u"abcde"_s << 5;
         // As text copied from a PDF gives them: the letter, then its accent on its own.
-        QTest::newRow("a letter and its accent fit as one letter")
-            << QString() << 0 << 0 << u"Citta\u0300"_s << u"Città"_s << 5;
-        QTest::newRow("the cut keeps a letter with its marks out whole")
-            << u"ab"_s << 2 << 0 << u"cq\u0300\u0301d"_s << u"abc"_s << 3;
+        QTest::newRow("a pasted letter and its accent are one letter")
+            << 5 << QString() << 0 << 0 << u"Citta\u0300"_s << QString() << u"Città"_s << 5;
+        QTest::newRow("a letter still fits after a pasted letter and its accent")
+            << 5 << QString() << 0 << 0 << u"Cafe\u0301"_s << u"s"_s << u"Cafés"_s << 5;
+        QTest::newRow("a letter still fits after a stored letter and its accent")
+            << 5 << u"Cafe\u0301"_s << 5 << 0 << QString() << u"s"_s << u"Cafés"_s << 5;
+        QTest::newRow("an accent typed after the last letter of a full box")
+            << 4 << QString() << 0 << 0 << QString() << u"Cafe\u0301"_s << u"Café"_s << 4;
+        QTest::newRow("an accent typed after a letter in the middle")
+            << 4 << u"Cafe"_s << 2 << 0 << QString() << u"\u0300"_s << u"Càfe"_s << 2;
+        QTest::newRow("an accent that has no letter with the last one")
+            << 5 << u"abcdq"_s << 5 << 0 << QString() << u"\u0300"_s << u"abcdq\u0300"_s << 6;
+        QTest::newRow("a letter with marks that do not compose is one letter")
+            << 5 << u"ab"_s << 2 << 0 << u"cq\u0300\u0301d"_s << QString() << u"abcq\u0300\u0301d"_s << 7;
         QTest::newRow("the cut keeps a letter with its marks in whole")
-            << u"a"_s << 1 << 0 << u"bq\u0300\u0301de"_s << u"abq\u0300\u0301"_s << 5;
+            << 5 << u"abc"_s << 3 << 0 << u"dq\u0300\u0301e"_s << QString() << u"abcdq\u0300\u0301"_s << 7;
+        QTest::newRow("the cut keeps a letter with its marks out whole")
+            << 5 << u"abcd"_s << 4 << 0 << u"eq\u0300\u0301"_s << QString() << u"abcde"_s << 5;
+        QTest::newRow("a pair of surrogates is one letter")
+            << 5 << u"abc"_s << 3 << 0 << u"d𝄞"_s << QString() << u"abcd𝄞"_s << 6;
         QTest::newRow("the cut keeps a pair of surrogates out whole")
-            << u"abc"_s << 3 << 0 << u"d𝄞"_s << u"abcd"_s << 4;
+            << 5 << u"abcd"_s << 4 << 0 << u"e𝄞"_s << QString() << u"abcde"_s << 5;
     }
-    void aPasteInsertsWhatFitsInTheRoomLeft()
+    void aLimitedBoxCountsTheCharactersTheUserSees()
     {
+        QFETCH(int, limite);
         QFETCH(QString, prima);
         QFETCH(int, da);
         QFETCH(int, selezionati);
         QFETCH(QString, incollato);
+        QFETCH(QString, digitato);
         QFETCH(QString, dopo);
         QFETCH(int, cursore);
         QLineEdit edit;
-        LimitaDigitazione(&edit, 5);
+        LimitaDigitazione(&edit, limite);
         edit.setText(prima);
         edit.setSelection(da, selezionati);
         if (selezionati == 0)
             edit.setCursorPosition(da);
-        QApplication::clipboard()->setText(incollato);
-        edit.paste();
+        if (!incollato.isEmpty()) {
+            QApplication::clipboard()->setText(incollato);
+            edit.paste();
+        }
+        // One key for each character, an accent too, as a keyboard with a combining accent key sends it.
+        for (QChar carattere : digitato) {
+            if (carattere == u'\b')
+                QTest::keyClick(&edit, Qt::Key_Backspace);
+            else
+                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(carattere), Qt::NoModifier);
+        }
         QCOMPARE(edit.text(), dopo);
         QCOMPARE(edit.cursorPosition(), cursore);
         QVERIFY(edit.isModified());

@@ -160,6 +160,11 @@ private slots:
         QApplication::clipboard()->setText(u"E\u0300X"_s);
         gruppo->paste();
         QCOMPARE(gruppo->text(), u"È"_s);
+        // So is a letter and the accent typed after it, by a keyboard with a combining accent key.
+        gruppo->clear();
+        QTest::keyClicks(gruppo, u"e"_s);
+        QTest::sendKeyEvent(QTest::Click, gruppo, Qt::Key_unknown, u"\u0300"_s, Qt::NoModifier);
+        QCOMPARE(gruppo->text(), u"È"_s);
         QLineEdit *operatore = banco.c<QLineEdit>(u"TxtOper"_s);
         QTest::keyClicks(operatore, u"1234567"_s);
         QCOMPARE(operatore->text(), u"12345"_s);
