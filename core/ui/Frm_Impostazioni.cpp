@@ -13,8 +13,9 @@
 #include "core/ui/frmServerClient.h"
 #include "ui_Frm_Impostazioni.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -42,15 +43,23 @@ Frm_Impostazioni::Frm_Impostazioni(Context &context, QWidget *parent)
 
 Frm_Impostazioni::~Frm_Impostazioni() = default;
 
-void Frm_Impostazioni::setVisible(bool visible)
+void Frm_Impostazioni::showEvent(QShowEvent *event)
 {
-    QDialog::setVisible(visible);
-    if (visible && !m_attivo) {
-        m_attivo = true;
-        // The role is asked over the dialog once it is on screen.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        Form_Activate();
+    QDialog::showEvent(event);
+    if (m_attivo)
+        return;
+    m_attivo = true;
+    // The role is asked over the dialog: where the window manager puts it, known once it is exposed there.
+    windowHandle()->installEventFilter(this);
+}
+
+bool Frm_Impostazioni::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &Frm_Impostazioni::Form_Activate);
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Frm_Impostazioni::Form_Activate()

@@ -28,7 +28,11 @@ public:
     void Form_Activate();
 
     void reject() override;
-    void setVisible(bool visible) override;
+
+protected:
+    /** The first time, runs Form_Activate from the event loop once the window is on screen where it stays. */
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cmdSfoglia_Click();

@@ -48,6 +48,8 @@ void frmServerClient::cmdOK_Click()
 void frmServerClient::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The focus shows from the start, not only once a key has moved it: Tab and Space answer the box.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (const QWidget *owner = parentWidget())
         move(owner->window()->frameGeometry().center() - rect().center());
 }

@@ -23,7 +23,10 @@ public:
     void reject() override;
 
 protected:
-    /** Centres the window over the first-run dialog that asks, once both have their final size. */
+    /**
+     * Centres the window over the first-run dialog that asks, once both have their final size, and shows
+     * where the focus is.
+     */
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -100,6 +101,16 @@ bool valoreAcceso(const QString &stored)
 void puntatoreOccupato()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+/** The menu entry whose button or caption has that name, or null. */
+const VoceMenu *voceDi(const QString &name)
+{
+    const QList<VoceMenu> &voci = vociMenu();
+    const auto voce = std::find_if(voci.begin(), voci.end(), [&name](const VoceMenu &v) {
+        return name == v.pulsante || name == v.etichetta;
+    });
+    return voce == voci.end() ? nullptr : &*voce;
 }
 
 } // namespace
@@ -202,6 +213,7 @@ std::function<void()> Main::comando(void (Main::*handler)())
             m_context.prompt.critical(u"Errore imprevisto"_s, testoErrore(comeErroreRoutine(error)));
         }
         puntatoreNormale();
+        evidenziaSottoIlPuntatore();
     };
 }
 
@@ -457,11 +469,9 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 {
     const QString name = watched->objectName();
     if (event->type() == QEvent::MouseMove) {
-        for (const VoceMenu &voce : vociMenu()) {
-            if (name == voce.pulsante || name == voce.etichetta) {
-                voce_MouseMove(voce);
-                return false;
-            }
+        if (const VoceMenu *voce = voceDi(name)) {
+            voce_MouseMove(*voce);
+            return false;
         }
         if (name == u"Label1" || name == u"Label3" || name == u"Label4" || name == u"Label5" ||
             name == u"Label6" || name.startsWith(u"SSPanel") || watched == m_ui->calendario ||
@@ -489,6 +499,13 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+void Main::evidenziaSottoIlPuntatore()
+{
+    const QWidget *sotto = QApplication::widgetAt(QCursor::pos());
+    const VoceMenu *voce = sotto && isAncestorOf(sotto) ? voceDi(sotto->objectName()) : nullptr;
+    EvidenziaEtichetta(voce ? voce->etichetta : u"XX"_s);
 }
 
 void Main::mouseMoveEvent(QMouseEvent *event)
@@ -619,9 +636,9 @@ void Main::cmdOpzioni_Click()
 {
     frmOpzioni opzioni(m_context, this);
     m_context.dialogRunner.run(opzioni);
+    // Plain whatever effects the window left on, at the size of the other captions.
     QFont font = m_ui->Label21->font();
     font.setUnderline(false);
-    font.setPointSize(9);
     font.setBold(false);
     m_ui->Label21->setFont(font);
     coloraTesto(m_ui->Label21, QColor(0, 0, 255));

@@ -95,6 +95,11 @@ private:
     std::function<void()> comando(void (Main::*handler)());
     /** The entry's mouse move: its label highlighted, its help text in the status bar. */
     void voce_MouseMove(const kx::VoceMenu &voce);
+    /**
+     * Highlights the entry under the pointer, or none: the windows a command opens take the pointer's
+     * moves, so its caption, highlighted when it started, may be under the pointer no longer.
+     */
+    void evidenziaSottoIlPuntatore();
     QList<QLabel *> etichetteTrattate() const;
 
     kx::Context &m_context;

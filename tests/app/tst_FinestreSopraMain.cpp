@@ -1,4 +1,5 @@
 #include "FixtureDatabase.h"
+#include "Openbox.h"
 #include "TestContext.h"
 #include "applications/ui/frmRiepDomanda.h"
 #include "core/data/DataEnvironment.h"
@@ -9,14 +10,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -25,63 +21,6 @@ namespace {
 
 /** How long the X server and the window manager may take to answer, at most: only a fault waits that long. */
 constexpr int Attesa = 60000;
-
-/** What xprop says of a window, or of the root window. */
-QString xprop(const QStringList &argomenti)
-{
-    QProcess processo;
-    processo.start(u"xprop"_s, argomenti);
-    if (!processo.waitForFinished(Attesa))
-        return {};
-    return QString::fromLocal8Bit(processo.readAllStandardOutput());
-}
-
-/**
- * Openbox on the test's X server, started before the program as a desktop's window manager is: Qt
- * learns at its start what the window manager supports.
- */
-class Openbox
-{
-public:
-    Openbox()
-    {
-        // Debian's own configuration, whatever the user's is.
-        char *argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"),
-                        const_cast<char *>("--config-file"), const_cast<char *>("/etc/xdg/openbox/rc.xml"),
-                        nullptr};
-        if (posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0)
-            m_pid = 0;
-    }
-    ~Openbox() { ferma(); }
-    Openbox(const Openbox &) = delete;
-    Openbox &operator=(const Openbox &) = delete;
-
-    /** True once it manages the screen: it keeps the list of its windows only from then on. */
-    bool pronto() const
-    {
-        return m_pid != 0 && QTest::qWaitFor(
-                                 [] {
-                                     return xprop({u"-root"_s, u"_NET_CLIENT_LIST"_s})
-                                         .startsWith(u"_NET_CLIENT_LIST(WINDOW)"_s);
-                                 },
-                                 Attesa);
-    }
-
-    /** Ends it and waits for it; true when it ended as asked. */
-    bool ferma()
-    {
-        if (m_pid == 0)
-            return false;
-        ::kill(m_pid, SIGTERM);
-        int stato = 0;
-        const bool finito = ::waitpid(m_pid, &stato, 0) == m_pid;
-        m_pid = 0;
-        return finito && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
-    }
-
-private:
-    pid_t m_pid = 0;
-};
 
 /** The window the X server keeps this one transient for (WM_TRANSIENT_FOR), 0 for none. */
 WId transitoriaPer(QWidget &finestra)

@@ -578,14 +578,18 @@ private slots:
         FixtureDatabase fixture(shared);
 
         bool splashClosed = false;
+        bool roleAsked = false;
         test.dialogRunner.expect(u"Frm_Impostazioni"_s, [&](QDialog &dialog) {
             splashClosed = !programma.windows.splash();
+            // The role is asked as the dialog appears.
+            QTRY_VERIFY_WITH_TIMEOUT(roleAsked, 60000);
             test.fileDialogs.chosenPath = shared;
             press(&dialog, u"cmdSfoglia"_s);
             control<QRadioButton>(&dialog, u"opt_InRete"_s)->setChecked(true);
             press(&dialog, u"Cmd_Ok"_s);
         });
         test.dialogRunner.expect(u"frmServerClient"_s, [&](QDialog &dialog) {
+            roleAsked = true;
             control<QRadioButton>(&dialog, u"optClient"_s)->setChecked(true);
             press(&dialog, u"cmdOK"_s);
         });

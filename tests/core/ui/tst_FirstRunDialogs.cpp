@@ -8,6 +8,7 @@
 #include "core/ui/frmServerClient.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -298,8 +299,8 @@ private slots:
         test.context().installazione().VersioneInstallazione = u"x"_s;
         Frm_Impostazioni withRole(test.context());
         withRole.show();
+        QTRY_COMPARE_WITH_TIMEOUT(test.context().installazione().VersioneInstallazione, u"SERVER"_s, 60000);
         QVERIFY(test.dialogRunner.allRun());
-        QCOMPARE(test.context().installazione().VersioneInstallazione, u"SERVER"_s);
 
         TestContext fresh;
         prepara(fresh, IniSenzaVersione);
@@ -318,7 +319,7 @@ private slots:
         });
         Frm_Impostazioni withoutRole(fresh.context());
         withoutRole.show();
-        QVERIFY(asked);
+        QTRY_VERIFY_WITH_TIMEOUT(asked, 60000);
         QCOMPARE(fresh.context().installazione().VersioneInstallazione, u"SERVER"_s);
     }
 
@@ -448,6 +449,23 @@ private slots:
         QCOMPARE(dialog->isVisible(), !confirms);
         if (!confirms)
             QCOMPARE(test.readFile(u"KX58TORVA.INI"_s), IniSenzaVersione);
+    }
+
+    void theRoleBoxShowsWhereTheFocusIsAsItOpens()
+    {
+        TestContext test;
+        prepara(test, IniSenzaVersione);
+        frmServerClient dialog(test.context());
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && dialog.isAncestorOf(focused));
+        const QImage marked = focused->grab().toImage();
+
+        focused->clearFocus();
+
+        QVERIFY2(focused->grab().toImage() != marked, qPrintable(focused->objectName()));
     }
 
     void serverClientCancelAsksFirst()

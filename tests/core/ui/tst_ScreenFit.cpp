@@ -15,42 +15,55 @@ QRect area()
 }
 
 /**
- * Where a window not shown yet will be: its position is that of its frame, whose title bar the
- * platform adds above the client area.
+ * The frame around a shown window's client area: the platform's, or, where the platform has not framed
+ * it (a window manager that has not yet), the title bar it will have.
  */
-QRect frame(const QPoint &position, const QSize &size)
+QMargins cornice(const QWidget &window)
 {
-    return QRect(position, size + QSize(0, TitleBarAllowance));
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    if (frame == client)
+        return QMargins(0, TitleBarAllowance, 0, 0);
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 } // namespace
 
+/**
+ * Windows are fitted to the available area as they are shown, once with the frames the platform draws,
+ * once (the same test on a platform that frames no window) before the window manager has framed them.
+ */
 class TestScreenFit : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void aWindowIsFittedToTheAvailableArea_data()
+    void initTestCase() { keepWindowsOnScreen(*qApp); }
+
+    void aPlacedWindowIsFittedToTheAvailableArea_data()
     {
         QTest::addColumn<QRect>("before");
         QTest::addColumn<QSize>("minimum");
+        // -1: as large as the area less the frame.
         QTest::addColumn<QSize>("after");
 
         const QRect a = area();
-        const int tallest = a.height() - TitleBarAllowance;
         QTest::newRow("fits") << QRect(a.topLeft() + QPoint(60, 60), QSize(400, 300)) << QSize()
                               << QSize(400, 300);
+        QTest::newRow("at the area's top")
+            << QRect(a.topLeft() + QPoint(60, 0), QSize(400, 300)) << QSize() << QSize(400, 300);
         QTest::newRow("too tall") << QRect(a.topLeft() + QPoint(60, 60), QSize(400, a.height() + 100))
-                                  << QSize(200, 200) << QSize(400, tallest);
+                                  << QSize(200, 200) << QSize(400, -1);
         QTest::newRow("too wide and tall")
-            << QRect(a.topLeft(), a.size() + QSize(300, 300)) << QSize(200, 200) << QSize(a.width(), tallest);
+            << QRect(a.topLeft(), a.size() + QSize(300, 300)) << QSize(200, 200) << QSize(-1, -1);
         QTest::newRow("off the bottom right corner")
             << QRect(a.bottomRight() - QPoint(100, 100), QSize(400, 300)) << QSize() << QSize(400, 300);
         QTest::newRow("its minimum is taller")
             << QRect(a.topLeft() + QPoint(60, 60), QSize(400, a.height() + 100))
             << QSize(200, a.height() + 50) << QSize(400, a.height() + 50);
     }
-    void aWindowIsFittedToTheAvailableArea()
+    void aPlacedWindowIsFittedToTheAvailableArea()
     {
         QFETCH(QRect, before);
         QFETCH(QSize, minimum);
@@ -58,25 +71,27 @@ private slots:
         QDialog window;
         if (minimum.isValid())
             window.setMinimumSize(minimum);
-        window.resize(before.size());
-        window.move(before.topLeft());
+        window.setGeometry(before);
 
-        fitToScreen(window);
+        window.show();
 
-        QCOMPARE(window.size(), after);
         const QRect a = area();
-        if (after.height() + TitleBarAllowance <= a.height())
-            QVERIFY(a.contains(frame(window.pos(), window.size())));
-        else // What cannot shrink keeps its title bar on the screen.
-            QCOMPARE(window.pos().y(), a.top());
-        // A window that was on the screen stays where it was.
-        if (a.contains(frame(before.topLeft(), before.size())))
-            QCOMPARE(window.pos(), before.topLeft());
+        const QMargins frame = cornice(window);
+        const QSize largest = a.size().shrunkBy(frame);
+        QCOMPARE(window.size(), QSize(after.width() < 0 ? largest.width() : after.width(),
+                                      after.height() < 0 ? largest.height() : after.height()));
+        const QRect outer = window.geometry().marginsAdded(frame);
+        if (window.height() <= largest.height())
+            QCOMPARE(outer.intersected(a), outer);
+        else // What cannot shrink keeps its title bar in the area.
+            QCOMPARE(outer.top(), a.top());
+        // A window that was in the area stays where it was.
+        if (a.contains(before.marginsAdded(frame)))
+            QCOMPARE(window.geometry().topLeft(), before.topLeft());
     }
 
     void everyWindowIsFittedAsItIsShownButNoPopup()
     {
-        keepWindowsOnScreen(*qApp);
         QDialog dialog;
         dialog.resize(400, area().height() + 200);
         QWidget list(nullptr, Qt::Popup);

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -1098,22 +1099,62 @@ private slots:
         QCOMPARE(banco.test.help.topics, QList<int>{20000});
     }
 
-    void optionsLabelBackToThePlainStyle()
+    void aCommandsCaptionFollowsThePointerOnceItsWindowCloses_data()
+    {
+        QTest::addColumn<bool>("suLaDidascalia");
+        QTest::addColumn<QColor>("colore");
+        QTest::newRow("the pointer elsewhere") << false << QColor(0, 0, 255);
+        QTest::newRow("the pointer back on the caption") << true << QColor(255, 0, 0);
+    }
+    void aCommandsCaptionFollowsThePointerOnceItsWindowCloses()
+    {
+        QFETCH(bool, suLaDidascalia);
+        QFETCH(QColor, colore);
+        Banco banco;
+        FinestreComandi finestre = banco.finestre();
+        // The command's window is modal: the pointer's moves over it never reach the main window.
+        finestre.Operator = [&] {
+            QDialog finestra(banco.main.get());
+            finestra.setWindowModality(Qt::ApplicationModal);
+            finestra.show();
+            QLabel *didascalia = banco.c(u"Label9"_s);
+            QCursor::setPos(suLaDidascalia ? didascalia->mapToGlobal(didascalia->rect().center())
+                                           : banco.main->mapToGlobal(QPoint(5, 300)));
+            QCoreApplication::processEvents();
+        };
+        banco.main = std::make_unique<Main>(banco.test.context(), finestre);
+        banco.main->Form_Load();
+        banco.mostra();
+        QLabel *didascalia = banco.c(u"Label9"_s);
+        muovi(didascalia);
+        QCOMPARE(::colore(didascalia), QColor(255, 0, 0));
+
+        clicca(didascalia);
+
+        QCOMPARE(::colore(didascalia), colore);
+    }
+
+    void optionsCaptionIsAsBeforeOnceItsWindowCloses()
     {
         Banco banco;
         banco.test.context().userSettings().setValue(u"OptSottolinea"_s, u"1"_s);
         banco.test.context().userSettings().setValue(u"OptAumenta"_s, u"1"_s);
         banco.attiva();
-        muovi(banco.c(u"Label21"_s));
-        QVERIFY(banco.c(u"Label21"_s)->font().underline());
-        banco.test.dialogRunner.expect(u"frmOpzioni"_s, [](QDialog &dialog) { dialog.reject(); });
-        clicca(banco.c(u"Label21"_s));
+        QLabel *opzioni = banco.c(u"Label21"_s);
+        const QFont prima = opzioni->font();
+        const QColor colorePrima = colore(opzioni);
+        muovi(opzioni);
+        QVERIFY(opzioni->font().underline());
+        banco.test.dialogRunner.expect(u"frmOpzioni"_s, [&](QDialog &dialog) {
+            QCursor::setPos(banco.main->mapToGlobal(QPoint(5, 300)));
+            dialog.reject();
+        });
+
+        clicca(opzioni);
+
         QVERIFY(banco.test.dialogRunner.allRun());
-        const QFont font = banco.c(u"Label21"_s)->font();
-        QVERIFY(!font.underline());
-        QVERIFY(!font.bold());
-        QCOMPARE(font.pointSize(), 9);
-        QCOMPARE(colore(banco.c(u"Label21"_s)), QColor(0, 0, 255));
+        QCOMPARE(opzioni->font(), prima);
+        QCOMPARE(colore(opzioni), colorePrima);
     }
 
     void cancelHidesTheWaitPanel()
