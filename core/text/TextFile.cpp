@@ -265,6 +265,7 @@ bool secondName(const QByteArray &file, const QByteArray &name)
  */
 std::optional<Failure> place(Replacement &r, bool keepOld)
 {
+    // Before the name takes the new file: a copy renamed aside after that holds this write's text.
     supersedeKeptCopies(r.target);
     bool linked = false;
     if (keepOld && r.existed) {

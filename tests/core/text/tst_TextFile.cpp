@@ -9,6 +9,7 @@
 #include "core/text/TextFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -514,43 +515,49 @@ private slots:
     {
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<int>("hoursSinceNewestWritten");
-        QTest::addColumn<FileMap>("left");
-        const FileMap log{{u"AggiornaDB.LOG"_s, "riga\r\n"}};
-        FileMap newestBack = log;
-        newestBack.insert(u"Domanda.txt"_s, "generazione 4\r\n");
-        FileMap untouched = log;
-        for (const QByteArray generation : {"1", "2", "3", "4"})
-            untouched.insert(u".kx"_s + QString::fromLatin1(generation) + u".Domanda.txt.aside"_s,
-                             "generazione " + generation + "\r\n");
-        FileMap newerFile = log;
-        newerFile.insert(u"Domanda.txt"_s, "nuovo\r\n");
-        QTest::newRow("its name missing") << false << 25 << newestBack;
-        QTest::newRow("its name missing, the newest within the day") << false << 23 << untouched;
-        QTest::newRow("its name holding a file written since") << true << 25 << newerFile;
+        QTest::addColumn<Kept>("newest");
+        QTest::newRow("its name missing") << false << 25 << Kept::PutBack;
+        QTest::newRow("its name missing, the newest within the day") << false << 23 << Kept::Stays;
+        QTest::newRow("its name holding a file written since") << true << 25 << Kept::Removed;
     }
     void aWritePutsBackTheNewestOfTheFilesRenamedAsideFromAName()
     {
         QFETCH(bool, fileThere);
         QFETCH(int, hoursSinceNewestWritten);
-        QFETCH(FileMap, left);
+        QFETCH(Kept, newest);
         TestContext test;
         if (fileThere)
             test.writeFile(u"Domanda.txt"_s, "nuovo\r\n");
-        // Made in another order than renamed aside, so that the folder need not list the newest first.
-        const int renamedAside[] = {3, 1, 4, 2};
-        for (const int generation : renamedAside)
-            test.writeFile(u".kx%1.Domanda.txt.aside"_s.arg(generation),
-                           "generazione " + QByteArray::number(generation) + "\r\n");
+        for (int copy = 1; copy <= 4; ++copy)
+            test.writeFile(u".kx%1.Domanda.txt.aside"_s.arg(copy), {});
+        // Generations against the order the folder lists them in: the newest is neither first nor last.
+        QStringList byGeneration;
+        for (QDirIterator listed(test.folder(), {u".kx*"_s}, QDir::Files | QDir::Hidden); listed.hasNext();)
+            byGeneration.append(listed.next());
+        QCOMPARE(byGeneration.size(), 4);
+        byGeneration.swapItemsAt(1, 3);
         std::time_t now = 0;
         std::pair<time_t, long> previous = {};
-        for (int generation = 1; generation <= 4; ++generation) {
-            const QString copy = test.path(u".kx%1.Domanda.txt.aside"_s.arg(generation));
+        FileMap left{{u"AggiornaDB.LOG"_s, "riga\r\n"}};
+        for (qsizetype generation = 0; generation < byGeneration.size(); ++generation) {
+            const QString &copy = byGeneration[generation];
+            const QByteArray text = "generazione " + QByteArray::number(generation) + "\r\n";
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+            file.close();
             // Each renamed aside after the one before, as the file system's clock tells.
+            const bool last = generation + 1 == byGeneration.size();
             do
-                now = writeTime(copy, generation == 4 ? hoursSinceNewestWritten : 72, 25);
+                now = writeTime(copy, last ? hoursSinceNewestWritten : 72, 25);
             while (changeTime(copy) <= previous);
             previous = changeTime(copy);
+            if (newest == Kept::Stays)
+                left.insert(QFileInfo(copy).fileName(), text);
+            else if (last && newest == Kept::PutBack)
+                left.insert(u"Domanda.txt"_s, text);
         }
+        if (fileThere)
+            left.insert(u"Domanda.txt"_s, "nuovo\r\n");
 
         TextFile::replaceFiles({{test.path(u"AggiornaDB.LOG"_s), "riga\r\n"}}, now);
 
