@@ -98,6 +98,12 @@ struct Banco
     }
 
     Connection &corsiDB() { return test.context().DE().CorsiDB(); }
+    /** Downloaded files, each with a record of its kind. */
+    void scaricati(const QStringList &files) const
+    {
+        for (const QString &name : files)
+            test.writeFile(name, name.startsWith(u"compo") ? CompoA12 : OperA12);
+    }
     QString log() const { return test.path(NomeFileLogAggiornamento); }
 
     bool aggiorna(const QString &titolo = TitoloServer)
@@ -236,8 +242,7 @@ private slots:
         QFETCH(QString, titolo);
         QFETCH(QStringList, scartati);
         Banco banco;
-        for (const QString &name : files)
-            banco.test.writeFile(name, name.startsWith(u"compo") ? CompoA12 : OperA12);
+        banco.scaricati(files);
         const auto prima = banco.tabelle();
         banco.test.prompt.expect(Incompleta);
 
@@ -269,8 +274,7 @@ private slots:
         QFETCH(QString, kept);
         QFETCH(bool, riuscito);
         Banco banco;
-        for (const QString &name : files)
-            banco.test.writeFile(name, name.startsWith(u"compo") ? CompoA12 : OperA12);
+        banco.scaricati(files);
         banco.test.writeFile(kept, "#A#,#12#,#DOWNLOAD PRECEDENTE#\r\n");
         if (!riuscito)
             banco.test.prompt.expect(Incompleta);

@@ -202,8 +202,10 @@ public:
     }
 };
 
-/** The file system gives no second names to files, as long as the object lives (or in a child forked
- * meanwhile). */
+/**
+ * The process's link refuses every second name, as a file system without them does, as long as the
+ * object lives, and in a child forked meanwhile.
+ */
 bool secondNamesRefused = false;
 
 class NoSecondNames
