@@ -2,6 +2,7 @@
 
 #include "core/files/ProgramFolder.h"
 #include "core/net/FormEncoding.h"
+#include "core/text/TextFile.h"
 #include "core/text/TextRoutines.h"
 #include "refdata/MasterDataLayouts.h"
 
@@ -66,16 +67,20 @@ bool pacchettoCompleto(const EsitoPacchetto &esito)
 
 void cancellaFileScritti(const ProgramFolder &folder, const EsitoPacchetto &esito)
 {
-    for (const QString &name : esito.files)
+    for (const QString &name : esito.files) {
         QFile::remove(folder.resolve(name));
+        TextFile::supersedeKeptCopies(folder.resolve(name));
+    }
 }
 
 void cancellaFileTx1(const ProgramFolder &folder)
 {
     const QDir dir(folder.path());
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (name.endsWith(u".tx1", Qt::CaseInsensitive))
+        if (name.endsWith(u".tx1", Qt::CaseInsensitive)) {
             QFile::remove(dir.filePath(name));
+            TextFile::supersedeKeptCopies(dir.filePath(name));
+        }
     }
 }
 

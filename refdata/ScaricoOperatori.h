@@ -46,10 +46,16 @@ bool contaFileValida(const QString &risposta);
  */
 bool pacchettoCompleto(const EsitoPacchetto &esito);
 
-/** Deletes the files the split wrote; a file that cannot be deleted is left. */
+/**
+ * Deletes the files the split wrote; a file that cannot be deleted is left. Nothing a killed write
+ * kept of them is put back later (TextFile::supersedeKeptCopies).
+ */
 void cancellaFileScritti(const ProgramFolder &folder, const EsitoPacchetto &esito);
 
-/** Deletes every file of the folder whose name ends in ".tx1", in any case; failures are ignored. */
+/**
+ * Deletes every file of the folder whose name ends in ".tx1", in any case, and supersedes what a killed
+ * write kept of it (TextFile::supersedeKeptCopies); failures are ignored.
+ */
 void cancellaFileTx1(const ProgramFolder &folder);
 
 /**

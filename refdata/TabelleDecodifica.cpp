@@ -4,6 +4,7 @@
 #include "core/files/ProgramFolder.h"
 #include "core/state/Context.h"
 #include "core/state/StartupHooks.h"
+#include "core/text/TextFile.h"
 #include "refdata/CaricaTabella.h"
 #include "refdata/ElencoTabelle.h"
 
@@ -71,6 +72,7 @@ bool consumaFlag(Context &context, const OperazioniTabelle &operazioni, bool &In
             u"Impossibile aggiornare le tabelle di decodifica (file flag non cancellabile)"_s);
         return false;
     }
+    TextFile::supersedeKeptCopies(flag);
     return true;
 }
 

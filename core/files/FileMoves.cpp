@@ -3,6 +3,7 @@
 #include "core/files/ProgramFolder.h"
 #include "core/services/ErrorBoxes.h"
 #include "core/services/RoutineError.h"
+#include "core/text/TextFile.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -61,17 +62,20 @@ void copyAcross(const QString &from, const QString &to)
 void SpostaFile(const ProgramFolder &folder, const QString &source, const QString &destination)
 {
     const QString from = folder.resolve(source);
-    if (!QFileInfo(from).isFile())
-        return;
     const QString to = folder.resolve(destination);
-    const QString toFolder = QFileInfo(to).path();
-    if (!QFileInfo::exists(toFolder) && ::mkdir(QFile::encodeName(toFolder).constData(), 0777) != 0)
-        throw fileError(errno);
-    const int error = renameReplacing(from, to);
-    if (error == EXDEV)
-        copyAcross(from, to);
-    else if (error != 0)
-        throw fileError(error);
+    if (QFileInfo(from).isFile()) {
+        const QString toFolder = QFileInfo(to).path();
+        if (!QFileInfo::exists(toFolder) && ::mkdir(QFile::encodeName(toFolder).constData(), 0777) != 0)
+            throw fileError(errno);
+        const int error = renameReplacing(from, to);
+        if (error == EXDEV)
+            copyAcross(from, to);
+        else if (error != 0)
+            throw fileError(error);
+    }
+    // Also when the source was missing: the file is done with, whatever a killed write left of it.
+    TextFile::supersedeKeptCopies(from);
+    TextFile::supersedeKeptCopies(to);
 }
 
 void VisLog(const Services &services, const ProgramFolder &folder, const QString &path)

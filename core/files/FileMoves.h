@@ -12,7 +12,9 @@ class ProgramFolder;
  * Moves a processed file, typically into "CAR" or "BAD" under a new name: nothing happens when the
  * source is missing; the destination's folder is made when missing (one level), and a file already at
  * the destination is replaced in one step, so it is never lost to a failed move. Names go through the
- * program folder. Throws RoutineError 70 (permission denied), 76 (path not found) or 75 otherwise.
+ * program folder. An earlier file of either name kept aside by a killed write is never put back
+ * (TextFile::supersedeKeptCopies). Throws RoutineError 70 (permission denied), 76 (path not found) or
+ * 75 otherwise.
  */
 void SpostaFile(const kx::ProgramFolder &folder, const QString &source, const QString &destination);
 

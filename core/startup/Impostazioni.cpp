@@ -4,6 +4,7 @@
 #include "core/files/ProgramFolder.h"
 #include "core/state/Context.h"
 #include "core/text/Cp1252.h"
+#include "core/text/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +60,8 @@ void RinominaFileClient(const ProgramFolder &folder)
         // The resolver finds the new name in any case: "KX58TORVA.CLI" takes "KX58TORVA.cli" too.
         if (!QFileInfo(source).isFile() || QFileInfo::exists(folder.resolve(to)))
             continue;
-        QFile::rename(source, QFileInfo(source).path() + u'/' + to);
+        if (QFile::rename(source, QFileInfo(source).path() + u'/' + to))
+            TextFile::supersedeKeptCopies(source);
     }
 }
 

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,12 +30,23 @@ namespace {
 
 /**
  * Files beside a target are named ".kx" and a random number in base 36: new contents on their way
- * in end in ".tmp"; an earlier file kept aside until its set is in place adds "." and its own name
- * and ends in ".old", so that a later write knows whose it is.
+ * in end in ".tmp"; an earlier file kept until its set is in place adds "." and its own name, so that
+ * a later write knows whose it is, and ends in how it was kept.
  */
 constexpr QByteArrayView BesidePrefix = ".kx";
 constexpr QByteArrayView NewSuffix = ".tmp";
-constexpr QByteArrayView KeptSuffix = ".old";
+/**
+ * Never put back: a second name of the earlier file, whose own name never went missing, or a copy
+ * renamed aside that a later write or move of its name superseded.
+ */
+constexpr QByteArrayView SpareSuffix = ".spare";
+/** The earlier file renamed aside, its name missing until the new one is in: it may be put back. */
+constexpr QByteArrayView AsideSuffix = ".aside";
+/**
+ * Either kind, as earlier releases named both: never put back, as it may be a second name of a file
+ * moved on purpose since, and kept while its name is missing, as it may hold the only earlier text.
+ */
+constexpr QByteArrayView EarlierSuffix = ".old";
 /** A 64-bit number takes at most 13 digits in base 36. */
 constexpr qsizetype NumberDigits = 13;
 
@@ -52,14 +65,14 @@ QString besideName(const QString &path, QByteArrayView tail)
 }
 
 /**
- * The name under which the earlier file waits until its set is in place. A name too long to be
- * carried gets a kept copy that names nothing, which no sweep takes.
+ * A name under which the earlier file waits until its set is in place, kept as `suffix` says. A name
+ * too long to be carried gets a kept copy that names nothing, which no sweep puts back.
  */
-QString keptAsideName(const QString &path)
+QString keptAsideName(const QString &path, QByteArrayView suffix)
 {
-    const QByteArray tail = '.' + QFile::encodeName(QFileInfo(path).fileName()) + KeptSuffix;
+    const QByteArray tail = '.' + QFile::encodeName(QFileInfo(path).fileName()) + suffix;
     if (BesidePrefix.size() + NumberDigits + tail.size() > NAME_MAX)
-        return besideName(path, KeptSuffix);
+        return besideName(path, suffix);
     return besideName(path, tail);
 }
 
@@ -78,21 +91,77 @@ std::optional<QByteArrayView> afterNumber(QByteArrayView name)
     return name.sliced(digits);
 }
 
-/** Whether besideName could have given the name to new contents. */
-bool isNewContentsName(QByteArrayView name)
+enum class Kind
 {
-    return afterNumber(name) == NewSuffix;
-}
+    NewContents,
+    Spare,
+    Aside,
+    Earlier,
+};
 
-/** The name of the file that a kept copy of that name holds the earlier text of; empty when none. */
-QByteArray keptFileName(QByteArrayView name)
+constexpr std::pair<Kind, QByteArrayView> KeptSuffixes[] = {
+    {Kind::Spare, SpareSuffix},
+    {Kind::Aside, AsideSuffix},
+    {Kind::Earlier, EarlierSuffix},
+};
+
+/** A name of ours in a folder. */
+struct Leftover
+{
+    QByteArray entry;
+    Kind kind;
+    /** The file a kept copy holds the earlier text of; empty for new contents and a copy naming none. */
+    QByteArray file;
+};
+
+/** What the name is of ours; nullopt when besideName could not have given it. */
+std::optional<Leftover> leftoverOf(QByteArrayView name)
 {
     const std::optional<QByteArrayView> rest = afterNumber(name);
-    if (!rest || rest->size() <= 1 + KeptSuffix.size() || !rest->startsWith('.') ||
-        !rest->endsWith(KeptSuffix))
-        return {};
-    const QByteArrayView file = rest->sliced(1).chopped(KeptSuffix.size());
-    return file == "." || file == ".." ? QByteArray() : file.toByteArray();
+    if (!rest)
+        return std::nullopt;
+    if (*rest == NewSuffix)
+        return Leftover{name.toByteArray(), Kind::NewContents, {}};
+    for (const auto &[kind, suffix] : KeptSuffixes) {
+        if (!rest->endsWith(suffix))
+            continue;
+        const QByteArrayView file = rest->chopped(suffix.size());
+        if (file.isEmpty())
+            return Leftover{name.toByteArray(), kind, {}};
+        if (file.size() < 2 || !file.startsWith('.') || file == ".." || file == "...")
+            return std::nullopt;
+        return Leftover{name.toByteArray(), kind, file.sliced(1).toByteArray()};
+    }
+    return std::nullopt;
+}
+
+/** The name a copy that may be put back takes once superseded; empty for a name of another kind. */
+QByteArray supersededName(QByteArrayView kept)
+{
+    for (const QByteArrayView suffix : {AsideSuffix, EarlierSuffix}) {
+        if (kept.endsWith(suffix))
+            return kept.chopped(suffix.size()).toByteArray() + SpareSuffix;
+    }
+    return {};
+}
+
+using Folder = std::unique_ptr<DIR, int (*)(DIR *)>;
+
+/** The folder open for reading its names; null when it cannot be. */
+Folder openFolder(const QString &path)
+{
+    return Folder(::opendir(QFile::encodeName(path).constData()), &::closedir);
+}
+
+/** Every name of ours in the folder. */
+std::vector<Leftover> leftoversIn(const Folder &folder)
+{
+    std::vector<Leftover> found;
+    while (const dirent *entry = ::readdir(folder.get())) {
+        if (std::optional<Leftover> leftover = leftoverOf(entry->d_name))
+            found.push_back(std::move(*leftover));
+    }
+    return found;
 }
 
 bool renameReplacing(const QString &from, const QString &to)
@@ -196,16 +265,20 @@ bool secondName(const QByteArray &file, const QByteArray &name)
  */
 std::optional<Failure> place(Replacement &r, bool keepOld)
 {
+    // Before the name takes the new file: a copy renamed aside after that holds this write's text.
+    supersedeKeptCopies(r.target);
     bool linked = false;
     if (keepOld && r.existed) {
-        r.aside = keptAsideName(r.target);
-        const QByteArray target = QFile::encodeName(r.target);
-        const QByteArray aside = QFile::encodeName(r.aside);
-        linked = secondName(target, aside);
-        if (!linked && (errno == ENOENT || !renameReplacing(r.target, r.aside))) {
-            r.aside.clear();
+        const QString second = keptAsideName(r.target, SpareSuffix);
+        linked = secondName(QFile::encodeName(r.target), QFile::encodeName(second));
+        if (linked)
+            r.aside = second;
+        else if (errno == ENOENT)
             return systemFailure();
-        }
+        else if (const QString aside = keptAsideName(r.target, AsideSuffix); renameReplacing(r.target, aside))
+            r.aside = aside;
+        else
+            return systemFailure();
     }
     if (!renameReplacing(r.staged, r.target)) {
         const Failure failure = systemFailure();
@@ -223,8 +296,15 @@ std::optional<Failure> place(Replacement &r, bool keepOld)
 void takeBack(Replacement &r)
 {
     if (!r.aside.isEmpty()) {
-        if (renameReplacing(r.aside, r.target))
+        if (renameReplacing(r.aside, r.target)) {
             r.aside.clear();
+        } else if (errno == ENOENT) {
+            // Another write or move of the name superseded the old file meanwhile: the name holds
+            // what that left, and the old file is kept under its superseded name.
+            if (const QByteArray superseded = supersededName(QFile::encodeName(r.aside));
+                !superseded.isEmpty())
+                r.aside = QFile::decodeName(superseded);
+        }
     } else if (r.placed && !r.existed) {
         QFile::remove(r.target);
     }
@@ -232,44 +312,78 @@ void takeBack(Replacement &r)
         QFile::remove(r.staged);
 }
 
+/** A copy renamed aside from a file, as the sweep found it. */
+struct Aside
+{
+    QByteArray entry;
+    timespec changed;
+    bool dayOld;
+};
+
+/**
+ * Of the copies renamed aside from one file, once all are a day old: the newest, renamed aside last,
+ * goes back under the file's name when that is missing; every other is removed, as it holds an older
+ * text, or the name holds a file written since.
+ */
+void putBackNewest(int dir, const QByteArray &file, const std::vector<Aside> &copies)
+{
+    if (!std::ranges::all_of(copies, &Aside::dayOld))
+        return;
+    const auto newest = std::ranges::max_element(
+        copies, {}, [](const Aside &copy) { return std::pair(copy.changed.tv_sec, copy.changed.tv_nsec); });
+    struct stat there = {};
+    const bool present = ::fstatat(dir, file.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!present && errno == ENOENT)
+        ::renameat2(dir, newest->entry.constData(), dir, file.constData(), RENAME_NOREPLACE);
+    for (auto copy = copies.begin(); copy != copies.end(); ++copy) {
+        if (copy != newest || present)
+            ::unlinkat(dir, copy->entry.constData(), 0);
+    }
+}
+
 /**
  * Removes from the folder what killed writes left of ours, once neither written nor renamed for a
  * day before `now`, as a younger one may be another installation's write under way: new contents
- * beside their file (plain files only: a link of that name is not ours), and an earlier file kept
- * aside, which is put back under its name when that name is missing. Best effort: errors are ignored.
+ * beside their file (plain files only: a link of that name is not ours) and spare copies; of the
+ * copies renamed aside, the newest is put back under its name when that is missing (putBackNewest);
+ * a copy of earlier releases is removed only beside its file. Best effort: errors are ignored.
  */
 void sweepLeftovers(const QString &folder, std::time_t now)
 {
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
+    const Folder entries = openFolder(folder);
+    if (!entries)
         return;
-    DIR *entries = ::fdopendir(dir);
-    if (!entries) {
-        ::close(dir);
-        return;
-    }
+    const int dir = ::dirfd(entries.get());
     const time_t oldest = now - LeftoverAge;
-    while (const dirent *entry = ::readdir(entries)) {
-        const QByteArray keptFor = keptFileName(entry->d_name);
-        if (keptFor.isEmpty() && !isNewContentsName(entry->d_name))
+    std::map<QByteArray, std::vector<Aside>> asides;
+    for (const Leftover &leftover : leftoversIn(entries)) {
+        struct stat info = {};
+        if (::fstatat(dir, leftover.entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode) && (leftover.kind == Kind::NewContents || !S_ISLNK(info.st_mode)))
             continue;
         // A rename keeps the time of the last write but not that of the last change.
-        struct stat info = {};
-        if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_mtime >= oldest ||
-            info.st_ctime >= oldest)
-            continue;
-        if (keptFor.isEmpty()) {
-            if (S_ISREG(info.st_mode))
-                ::unlinkat(dir, entry->d_name, 0);
-        } else if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
-            struct stat file = {};
-            if (::fstatat(dir, keptFor.constData(), &file, AT_SYMLINK_NOFOLLOW) == 0)
-                ::unlinkat(dir, entry->d_name, 0);
-            else if (errno == ENOENT)
-                ::renameat2(dir, entry->d_name, dir, keptFor.constData(), RENAME_NOREPLACE);
+        const bool dayOld = info.st_mtime < oldest && info.st_ctime < oldest;
+        struct stat file = {};
+        switch (leftover.kind) {
+        case Kind::NewContents:
+        case Kind::Spare:
+            if (dayOld)
+                ::unlinkat(dir, leftover.entry.constData(), 0);
+            break;
+        case Kind::Aside:
+            if (!leftover.file.isEmpty())
+                asides[leftover.file].push_back({leftover.entry, info.st_ctim, dayOld});
+            break;
+        case Kind::Earlier:
+            if (dayOld && !leftover.file.isEmpty() &&
+                ::fstatat(dir, leftover.file.constData(), &file, AT_SYMLINK_NOFOLLOW) == 0)
+                ::unlinkat(dir, leftover.entry.constData(), 0);
+            break;
         }
     }
-    ::closedir(entries);
+    for (const auto &[file, copies] : asides)
+        putBackNewest(dir, file, copies);
 }
 
 } // namespace
@@ -279,6 +393,21 @@ FileWriteError::FileWriteError(QString path, int systemError, QString cause)
                    u"Impossibile scrivere il file "_s + path + u": "_s + cause),
       m_path(std::move(path)), m_systemError(systemError), m_cause(std::move(cause))
 {
+}
+
+void supersedeKeptCopies(const QString &path)
+{
+    const QFileInfo info(path);
+    const Folder entries = openFolder(info.path());
+    if (!entries)
+        return;
+    const int dir = ::dirfd(entries.get());
+    for (const Leftover &leftover : leftoversIn(entries)) {
+        const QByteArray superseded = supersededName(leftover.entry);
+        if (!superseded.isEmpty() &&
+            QFile::decodeName(leftover.file).compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            ::renameat2(dir, leftover.entry.constData(), dir, superseded.constData(), RENAME_NOREPLACE);
+    }
 }
 
 QStringList splitLines(QByteArrayView bytes, LineEnds ends)

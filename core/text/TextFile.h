@@ -76,11 +76,23 @@ private:
  * folder that refuses new files refuses the write, whatever the file allows. A link under the name is
  * replaced by the new file, never written through.
  *
- * A killed write leaves new contents, or an earlier file kept aside, beside the files: the next write
- * into their folder, a day after (by `now`) they were last written or renamed, removes them, and puts
- * a kept file back under its name when that name is missing.
+ * A killed write leaves new contents and earlier files kept beside the files: a second name of each,
+ * or, where the file system has none, the file renamed aside, its name missing. The next write into
+ * their folder, a day after (by `now`) they were last written or renamed, removes them, except that
+ * under a missing name it puts back the newest file renamed aside from it, unless a write, move or
+ * deletion of that name has superseded it since (supersedeKeptCopies). A copy kept by an earlier
+ * release, which may be either kind, is never put back, and is removed beside its file or once
+ * superseded.
  */
 void replaceFiles(const std::vector<FileContents> &files, std::time_t now = std::time(nullptr));
+
+/**
+ * The program writes, moves or deletes the file on purpose: no earlier file that a killed write kept
+ * aside from its name is put back under it. The copies are renamed, not removed, so that a write still
+ * taking its own back can say where it went; the next write a day on removes them. Names are compared
+ * without regard to case; errors are ignored.
+ */
+void supersedeKeptCopies(const QString &path);
 
 } // namespace TextFile
 

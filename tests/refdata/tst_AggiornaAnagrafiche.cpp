@@ -6,6 +6,7 @@
 #include "core/services/ErrorBoxes.h"
 #include "core/state/InstallationState.h"
 #include "core/text/Cp1252.h"
+#include "core/text/TextFile.h"
 #include "refdata/AggiornaAnagrafiche.h"
 #include "refdata/AggiornaAnagraficheLoaders.h"
 
@@ -97,6 +98,12 @@ struct Banco
     }
 
     Connection &corsiDB() { return test.context().DE().CorsiDB(); }
+    /** Downloaded files, each with a record of its kind. */
+    void scaricati(const QStringList &files) const
+    {
+        for (const QString &name : files)
+            test.writeFile(name, name.startsWith(u"compo") ? CompoA12 : OperA12);
+    }
     QString log() const { return test.path(NomeFileLogAggiornamento); }
 
     bool aggiorna(const QString &titolo = TitoloServer)
@@ -235,8 +242,7 @@ private slots:
         QFETCH(QString, titolo);
         QFETCH(QStringList, scartati);
         Banco banco;
-        for (const QString &name : files)
-            banco.test.writeFile(name, name.startsWith(u"compo") ? CompoA12 : OperA12);
+        banco.scaricati(files);
         const auto prima = banco.tabelle();
         banco.test.prompt.expect(Incompleta);
 
@@ -248,6 +254,40 @@ private slots:
         QCOMPARE(banco.tabelle(), prima);
         QCOMPARE(banco.presenti(u"BAD"_s), scartati);
         QVERIFY(!QFileInfo::exists(banco.db.path() + u"_BAK"_s));
+    }
+
+    void aDownloadCutByAKillNeverComesBackAfterTheUpdate_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("riuscito");
+        QTest::newRow("a second name of the file before")
+            << QStringList{u"oper.tx1"_s, u"compo.tx1"_s} << u".kx3k9z1.oper.tx1.spare"_s << true;
+        // On a file system without second names the kill left the name missing: the set is incomplete.
+        QTest::newRow("a seat file renamed aside")
+            << QStringList{u"oper.tx1"_s, u"compo.tx1"_s, u"sediutil.tx1"_s}
+            << u".kx3k9z1.sediocc.tx1.aside"_s << false;
+    }
+    void aDownloadCutByAKillNeverComesBackAfterTheUpdate()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, kept);
+        QFETCH(bool, riuscito);
+        Banco banco;
+        banco.scaricati(files);
+        banco.test.writeFile(kept, "#A#,#12#,#DOWNLOAD PRECEDENTE#\r\n");
+        if (!riuscito)
+            banco.test.prompt.expect(Incompleta);
+
+        QCOMPARE(banco.aggiorna(), riuscito);
+        // The INI file's next write, two days on.
+        TextFile::replaceFiles(
+            {{banco.test.path(u"KX58TORVA.INI"_s), banco.test.readFile(u"KX58TORVA.INI"_s)}},
+            std::time(nullptr) + 2 * 24 * 60 * 60);
+
+        QVERIFY(banco.test.prompt.allShown());
+        const QStringList left = QDir(banco.test.folder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left.filter(u".tx1"_s, Qt::CaseInsensitive), QStringList());
     }
 
     void aFailedCopyChangesNothing()

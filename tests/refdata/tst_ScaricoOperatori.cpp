@@ -1,6 +1,7 @@
 #include "TestContext.h"
 #include "core/files/ProgramFolder.h"
 #include "core/files/TextRecords.h"
+#include "core/text/TextFile.h"
 #include "refdata/ScaricoOperatori.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@ using namespace kx::ScaricoOperatori;
 
 namespace {
 
+using Cancellazione = std::function<void(const ProgramFolder &)>;
+
 EsitoPacchetto scritti(const QStringList &files)
 {
     EsitoPacchetto esito;
@@ -20,6 +23,8 @@ EsitoPacchetto scritti(const QStringList &files)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Cancellazione)
 
 class TestScaricoOperatori : public QObject
 {
@@ -180,6 +185,32 @@ private slots:
         QDir folder(test.folder());
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
                  (QStringList{u"Comuni.txt"_s, u"KX58TORVA.INI"_s, u"oper.tx1.bak"_s}));
+    }
+
+    void aDeletedDownloadNeverComesBack_data()
+    {
+        QTest::addColumn<Cancellazione>("cancella");
+        QTest::newRow("every .tx1") << Cancellazione(
+            [](const ProgramFolder &folder) { cancellaFileTx1(folder); });
+        QTest::newRow("the files the split wrote") << Cancellazione([](const ProgramFolder &folder) {
+            cancellaFileScritti(folder, scritti({u"oper.tx1"_s, u"COMPO.TX1"_s}));
+        });
+    }
+    void aDeletedDownloadNeverComesBack()
+    {
+        QFETCH(Cancellazione, cancella);
+        TestContext test;
+        test.writeFile(u"oper.tx1"_s, "#scaricato#\r\n");
+        test.writeFile(u"COMPO.TX1"_s, "#scaricato#\r\n");
+        // What a download cut on a file system without second names left of the one before.
+        test.writeFile(u".kx3k9z1.oper.tx1.aside"_s, "#precedente#\r\n");
+        test.writeFile(u".kx3k9z2.compo.tx1.aside"_s, "#precedente#\r\n");
+
+        cancella(test.context().programFolder());
+        TextFile::replaceFiles({{test.path(u"KX58TORVA.INI"_s), "[BaseDati]\r\n"}},
+                               std::time(nullptr) + 2 * 24 * 60 * 60);
+
+        QCOMPARE(QDir(test.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"KX58TORVA.INI"_s});
     }
 };
 

@@ -249,6 +249,22 @@ private slots:
         }
     }
 
+    void aConsumedFlagFileNeverComesBack()
+    {
+        Cartella c;
+        c.scrivi(u"Asse.txt"_s, {u"X"_s, u"#A#,#Nuovo#"_s});
+        c.test.writeFile(u"installa.tab"_s, {});
+        // What a download cut on a file system without second names left of the one before.
+        c.test.writeFile(u".kx3k9z1.installa.tab.aside"_s, {});
+
+        QVERIFY(!c.esegui(Run::Aggiornamento));
+        TextFile::replaceFiles({{c.test.path(u"KX58TORVA.ini"_s), "[BaseDati]\r\n"}},
+                               std::time(nullptr) + 2 * 24 * 60 * 60);
+
+        QCOMPARE(QDir(c.test.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{u"KX58TORVA.ini"_s, u"KX58TORVA.mdb"_s, u"KX58TORVA.mdb.lck"_s}));
+    }
+
     void eachRunLoadsItsOwnList_data()
     {
         QTest::addColumn<Run>("run");

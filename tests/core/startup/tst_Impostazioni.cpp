@@ -1,6 +1,7 @@
 #include "TestContext.h"
 #include "core/files/ProgramFolder.h"
 #include "core/startup/Impostazioni.h"
+#include "core/text/TextFile.h"
 
 #include <QDir>
 #include <QTest>
@@ -108,6 +109,21 @@ private slots:
         std::sort(files.begin(), files.end());
         std::sort(after.begin(), after.end());
         QCOMPARE(files, after);
+    }
+
+    void aFileRenamedForTheClientNeverComesBack()
+    {
+        TestContext test;
+        test.writeFile(u"oper.tx1"_s, "#scaricato#\r\n");
+        // What a download cut on a file system without second names left of the one before.
+        test.writeFile(u".kx3k9z1.oper.tx1.aside"_s, "#precedente#\r\n");
+
+        RinominaFileClient(test.context().programFolder());
+        kx::TextFile::replaceFiles({{test.path(u"KX58TORVA.INI"_s), "[BaseDati]\r\n"}},
+                                   std::time(nullptr) + 2 * 24 * 60 * 60);
+
+        QCOMPARE(QDir(test.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{u"KX58TORVA.INI"_s, u"oper.cli"_s}));
     }
 };
 

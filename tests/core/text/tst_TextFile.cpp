@@ -2,11 +2,14 @@
 #include "OrdinaryUser.h"
 #include "TestContext.h"
 #include "core/config/IniFile.h"
+#include "core/files/FileMoves.h"
 #include "core/files/TextRecords.h"
+#include "core/services/SystemErrors.h"
 #include "core/state/InstallationState.h"
 #include "core/text/TextFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,12 +118,59 @@ std::vector<TextFile::FileContents> setOf(const TestContext &test, const QString
     return files;
 }
 
+/** The time of a write two days on: every leftover is a day old to it. */
+std::time_t twoDaysOn()
+{
+    return std::time(nullptr) + 2 * 24 * 60 * 60;
+}
+
+/** When the entry was last changed (renamed, written, given a time). */
+std::pair<time_t, long> changeTime(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
+/** The generation of a text of setOf: the number after its writer. */
+int generationOf(const QByteArray &text)
+{
+    return text.mid(2, text.indexOf(' ') - 2).toInt();
+}
+
+/**
+ * The newest text of each name that the folder holds, under the name or in a copy kept beside it: the
+ * one of the latest generation. New contents (".tmp") were never under their name.
+ */
+FileMap newestTexts(const FileMap &files, const QStringList &names)
+{
+    FileMap newest;
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        for (const QString &name : names) {
+            if (file.key().endsWith(u".tmp"_s) ||
+                !file.value().endsWith(QByteArray(' ' + name.toLatin1() + "#\r\n")))
+                continue;
+            if (!newest.contains(name) || generationOf(file.value()) > generationOf(newest[name]))
+                newest[name] = file.value();
+        }
+    }
+    return newest;
+}
+
 /** What became of a kept copy. */
 enum class Kept
 {
     Stays,
     Removed,
     PutBack,
+};
+
+/** How a kept copy is disposed of on purpose. */
+enum class Disposal
+{
+    Move,
+    WriteThenDelete,
 };
 
 /** Renames from a name with this ending fail, as long as the object lives. */
@@ -132,6 +182,47 @@ public:
     explicit FailingRenames(const char *ending) { failingRenamesFrom = ending; }
     ~FailingRenames() { failingRenamesFrom = nullptr; }
 };
+
+/** Runs before the next rename from a name with this ending, once: another writer at that moment. */
+const char *interruptedRenamesFrom = nullptr;
+std::function<void()> interruption;
+
+class InterruptedRename
+{
+public:
+    InterruptedRename(const char *ending, std::function<void()> step)
+    {
+        interruptedRenamesFrom = ending;
+        interruption = std::move(step);
+    }
+    ~InterruptedRename()
+    {
+        interruptedRenamesFrom = nullptr;
+        interruption = nullptr;
+    }
+};
+
+/**
+ * The process's link refuses every second name, as a file system without them does, as long as the
+ * object lives, and in a child forked meanwhile.
+ */
+bool secondNamesRefused = false;
+
+class NoSecondNames
+{
+public:
+    NoSecondNames() { secondNamesRefused = true; }
+    ~NoSecondNames() { secondNamesRefused = false; }
+};
+
+/** When set, the process kills itself right after that many more renames and links. */
+int killAfterCalls = 0;
+
+void countCall()
+{
+    if (killAfterCalls > 0 && --killAfterCalls == 0)
+        ::raise(SIGKILL);
+}
 
 /** Every file of the folder, hidden ones included, with its bytes. */
 FileMap folderFiles(const TestContext &test)
@@ -176,19 +267,39 @@ private:
 
 } // namespace
 
-/** The process's rename, which a test can make fail (FailingRenames). */
+/** The process's rename, which a test can make fail (FailingRenames) or interrupt (InterruptedRename). */
 extern "C" int rename(const char *from, const char *to) noexcept
 {
+    if (interruptedRenamesFrom && QByteArrayView(from).endsWith(interruptedRenamesFrom)) {
+        interruptedRenamesFrom = nullptr;
+        std::exchange(interruption, nullptr)();
+    }
     if (failingRenamesFrom && QByteArrayView(from).endsWith(failingRenamesFrom)) {
         errno = EIO;
         return -1;
     }
-    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    const int result = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    countCall();
+    return result;
+}
+
+/** The process's link, refused as by a file system without second names (NoSecondNames). */
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    int result = -1;
+    if (secondNamesRefused)
+        errno = EPERM;
+    else
+        result = ::linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+    countCall();
+    return result;
 }
 
 Q_DECLARE_METATYPE(Writer)
 Q_DECLARE_METATYPE(Limit)
 Q_DECLARE_METATYPE(Kept)
+Q_DECLARE_METATYPE(Disposal)
+Q_DECLARE_METATYPE(FileMap)
 
 class TestTextFile : public QObject
 {
@@ -262,7 +373,7 @@ private slots:
         QCOMPARE(folderFiles(test), before);
     }
 
-    void aWriteRemovesOnlyOurNewContentsUntouchedForADay_data()
+    void aWriteRemovesOnlyOurLeftoversUntouchedForADay_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
@@ -278,6 +389,10 @@ private slots:
             << u".kx3k9z1.tmp"_s << u"file"_s << 72 << 23 << false;
         QTest::newRow("a kept copy that names no file, however old")
             << u".kx3k9z1.old"_s << u"file"_s << 72 << 72 << false;
+        QTest::newRow("a file renamed aside that names no file, however old")
+            << u".kx3k9z1.aside"_s << u"file"_s << 72 << 72 << false;
+        QTest::newRow("a second name that names no file, a day old")
+            << u".kx3k9z1.spare"_s << u"file"_s << 25 << 25 << true;
         QTest::newRow("another naming") << u".kx3K9Z1.tmp"_s << u"file"_s << 25 << 25 << false;
         QTest::newRow("no number") << u".kx.tmp"_s << u"file"_s << 25 << 25 << false;
         QTest::newRow("a page file") << u"Pagina1.tmp"_s << u"file"_s << 25 << 25 << false;
@@ -285,7 +400,7 @@ private slots:
         QTest::newRow("a folder of that name") << u".kx3k9z1.tmp"_s << u"folder"_s << 25 << 25 << false;
         QTest::newRow("in a subfolder") << u"CAR/.kx3k9z1.tmp"_s << u"file"_s << 25 << 25 << false;
     }
-    void aWriteRemovesOnlyOurNewContentsUntouchedForADay()
+    void aWriteRemovesOnlyOurLeftoversUntouchedForADay()
     {
         QFETCH(QString, name);
         QFETCH(QString, kind);
@@ -319,24 +434,43 @@ private slots:
 
     void aWriteGivesADayOldKeptCopyBackOrRemovesIt_data()
     {
+        QTest::addColumn<QString>("ending");
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<bool>("link");
         QTest::addColumn<int>("hoursSinceChanged");
         QTest::addColumn<Kept>("outcome");
-        QTest::newRow("beside its file, a day old") << true << false << 25 << Kept::Removed;
-        QTest::newRow("beside its file, within the day") << true << false << 23 << Kept::Stays;
-        QTest::newRow("its file missing, a day old") << false << false << 25 << Kept::PutBack;
-        QTest::newRow("its file missing, within the day") << false << false << 23 << Kept::Stays;
-        QTest::newRow("a link kept aside, its file missing") << false << true << 25 << Kept::PutBack;
+        QTest::newRow("renamed aside, beside its file, a day old")
+            << u".aside"_s << true << false << 25 << Kept::Removed;
+        QTest::newRow("renamed aside, beside its file, within the day")
+            << u".aside"_s << true << false << 23 << Kept::Stays;
+        QTest::newRow("renamed aside, its file missing, a day old")
+            << u".aside"_s << false << false << 25 << Kept::PutBack;
+        QTest::newRow("renamed aside, its file missing, within the day")
+            << u".aside"_s << false << false << 23 << Kept::Stays;
+        QTest::newRow("a link renamed aside, its file missing")
+            << u".aside"_s << false << true << 25 << Kept::PutBack;
+        // The file's name never went missing: a missing name was moved or deleted on purpose.
+        QTest::newRow("a second name, its file missing, a day old")
+            << u".spare"_s << false << false << 25 << Kept::Removed;
+        QTest::newRow("a second name, its file missing, within the day")
+            << u".spare"_s << false << false << 23 << Kept::Stays;
+        QTest::newRow("a second name, beside its file, a day old")
+            << u".spare"_s << true << false << 25 << Kept::Removed;
+        // An earlier release named both kinds alike: neither put back nor lost.
+        QTest::newRow("an earlier release's, beside its file, a day old")
+            << u".old"_s << true << false << 25 << Kept::Removed;
+        QTest::newRow("an earlier release's, its file missing, a day old")
+            << u".old"_s << false << false << 25 << Kept::Stays;
     }
     void aWriteGivesADayOldKeptCopyBackOrRemovesIt()
     {
+        QFETCH(QString, ending);
         QFETCH(bool, fileThere);
         QFETCH(bool, link);
         QFETCH(int, hoursSinceChanged);
         QFETCH(Kept, outcome);
         TestContext test;
-        const QString kept = test.path(u".kx3k9z1.Domanda.txt.old"_s);
+        const QString kept = test.path(u".kx3k9z1.Domanda.txt"_s + ending);
         if (link)
             QVERIFY(QFile::link(u"Altra.txt"_s, kept));
         else
@@ -361,7 +495,8 @@ private slots:
     void aWriteRemovesNothingThatAnotherWriteMayStillNeed_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("an earlier file kept aside") << u".kx3k9z1.Domanda.txt.old"_s;
+        QTest::newRow("an earlier file renamed aside") << u".kx3k9z1.Domanda.txt.aside"_s;
+        QTest::newRow("an earlier file superseded just now") << u".kx3k9z1.Domanda.txt.spare"_s;
         QTest::newRow("new contents just renamed") << u".kx3k9z1.tmp"_s;
     }
     void aWriteRemovesNothingThatAnotherWriteMayStillNeed()
@@ -376,6 +511,90 @@ private slots:
 
         QCOMPARE(folderFiles(test),
                  (FileMap{{name, "contenuto di due giorni fa\r\n"}, {u"AggiornaDB.LOG"_s, "riga\r\n"}}));
+    }
+
+    void aWritePutsBackTheNewestOfTheFilesRenamedAsideFromAName_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<int>("hoursSinceNewestWritten");
+        QTest::addColumn<Kept>("newest");
+        QTest::newRow("its name missing") << false << 25 << Kept::PutBack;
+        QTest::newRow("its name missing, the newest within the day") << false << 23 << Kept::Stays;
+        QTest::newRow("its name holding a file written since") << true << 25 << Kept::Removed;
+    }
+    void aWritePutsBackTheNewestOfTheFilesRenamedAsideFromAName()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(int, hoursSinceNewestWritten);
+        QFETCH(Kept, newest);
+        TestContext test;
+        if (fileThere)
+            test.writeFile(u"Domanda.txt"_s, "nuovo\r\n");
+        for (int copy = 1; copy <= 4; ++copy)
+            test.writeFile(u".kx%1.Domanda.txt.aside"_s.arg(copy), {});
+        // Generations against the order the folder lists them in: the newest is neither first nor last.
+        QStringList byGeneration;
+        for (QDirIterator listed(test.folder(), {u".kx*"_s}, QDir::Files | QDir::Hidden); listed.hasNext();)
+            byGeneration.append(listed.next());
+        QCOMPARE(byGeneration.size(), 4);
+        byGeneration.swapItemsAt(1, 3);
+        std::time_t now = 0;
+        std::pair<time_t, long> previous = {};
+        FileMap left{{u"AggiornaDB.LOG"_s, "riga\r\n"}};
+        for (qsizetype generation = 0; generation < byGeneration.size(); ++generation) {
+            const QString &copy = byGeneration[generation];
+            const QByteArray text = "generazione " + QByteArray::number(generation) + "\r\n";
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+            file.close();
+            // Each renamed aside after the one before, as the file system's clock tells.
+            const bool last = generation + 1 == byGeneration.size();
+            do
+                now = writeTime(copy, last ? hoursSinceNewestWritten : 72, 25);
+            while (changeTime(copy) <= previous);
+            previous = changeTime(copy);
+            if (newest == Kept::Stays)
+                left.insert(QFileInfo(copy).fileName(), text);
+            else if (last && newest == Kept::PutBack)
+                left.insert(u"Domanda.txt"_s, text);
+        }
+        if (fileThere)
+            left.insert(u"Domanda.txt"_s, "nuovo\r\n");
+
+        TextFile::replaceFiles({{test.path(u"AggiornaDB.LOG"_s), "riga\r\n"}}, now);
+
+        QCOMPARE(folderFiles(test), left);
+    }
+
+    void aFileRenamedAsideNeverComesBackOnceItsNameIsWrittenOrMoved_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<Disposal>("disposal");
+        QTest::newRow("its file moved") << u".aside"_s << true << Disposal::Move;
+        QTest::newRow("its file missing, the move done") << u".aside"_s << false << Disposal::Move;
+        QTest::newRow("its file written, then deleted") << u".aside"_s << false << Disposal::WriteThenDelete;
+        QTest::newRow("kept by an earlier release, its file moved") << u".old"_s << true << Disposal::Move;
+    }
+    void aFileRenamedAsideNeverComesBackOnceItsNameIsWrittenOrMoved()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, fileThere);
+        QFETCH(Disposal, disposal);
+        TestContext test;
+        test.writeFile(u".kx3k9z1.oper.tx1"_s + ending, "#precedente#\r\n");
+        if (fileThere)
+            test.writeFile(u"oper.tx1"_s, "#scaricato#\r\n");
+        if (disposal == Disposal::Move) {
+            ::SpostaFile(test.context().programFolder(), u"oper.tx1"_s, u"CAR\\oper.car"_s);
+        } else {
+            TextFile::writeLines(test.path(u"oper.tx1"_s), {u"#riscritto#"_s});
+            QVERIFY(QFile::remove(test.path(u"oper.tx1"_s)));
+        }
+
+        TextFile::replaceFiles({{test.path(u"AggiornaDB.LOG"_s), "riga\r\n"}}, twoDaysOn());
+
+        QCOMPARE(folderFiles(test), (FileMap{{u"AggiornaDB.LOG"_s, "riga\r\n"}}));
     }
 
     void everyNameStaysThroughSetsWrittenTogether()
@@ -419,75 +638,164 @@ private slots:
         QCOMPARE(folderFiles(test).keys(), QStringList({u"compo.tx1"_s, u"oper.tx1"_s, u"sediocc.tx1"_s}));
     }
 
-    void killsDuringSetsLeaveEveryNameAndTheWriteTwoDaysOnLeavesNothingElse()
+    void killsDuringSetsLoseNoNewestTextAndBringNoMovedFileBack_data()
     {
+        QTest::addColumn<bool>("secondNames");
+        QTest::newRow("second names") << true;
+        QTest::newRow("no second names") << false;
+    }
+    void killsDuringSetsLoseNoNewestTextAndBringNoMovedFileBack()
+    {
+        QFETCH(bool, secondNames);
         TestContext test;
         const QStringList names = {u"oper.tx1"_s, u"compo.tx1"_s, u"sediocc.tx1"_s};
-        for (const QString &name : names)
-            test.writeFile(name, "#iniziale#\r\n");
+        TextFile::replaceFiles(setOf(test, names, 'k', 0));
+        std::optional<NoSecondNames> refused;
+        if (!secondNames)
+            refused.emplace();
         const auto present = [&] {
             return std::ranges::all_of(names,
                                        [&](const QString &name) { return QFile::exists(test.path(name)); });
         };
         QRandomGenerator random(57);
-        for (int kill = 0; kill < 200; ++kill) {
-            int writing[2];
-            QVERIFY(::pipe(writing) == 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::close(writing[0]);
-                try {
-                    for (int set = 0;; ++set) {
-                        TextFile::replaceFiles(setOf(test, names, 'k', set));
-                        if (set == 0 && ::write(writing[1], "1", 1) != 1)
-                            ::_exit(1);
+        int kill = 0;
+        while (kill < 100) {
+            // One download cut once or more before the next write a day on: copies of several sets.
+            for (int cuts = random.bounded(1, 4); cuts > 0 && kill < 100; --cuts, ++kill) {
+                // Half the kills fall after a given rename or link, the others at any moment.
+                const int calls = kill % 2 == 0 ? random.bounded(1, 16) : 0;
+                const auto pause = std::chrono::microseconds(random.bounded(3000));
+                int writing[2];
+                QVERIFY(::pipe(writing) == 0);
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    ::close(writing[0]);
+                    try {
+                        for (int set = 0;; ++set) {
+                            TextFile::replaceFiles(setOf(test, names, 'k', (kill + 1) * 1000000 + set));
+                            if (set == 0) {
+                                killAfterCalls = calls;
+                                if (::write(writing[1], "1", 1) != 1)
+                                    ::_exit(1);
+                            }
+                        }
+                    } catch (...) {
+                        ::_exit(2);
                     }
-                } catch (...) {
-                    ::_exit(2);
                 }
+                ::close(writing[1]);
+                char written;
+                QCOMPARE(::read(writing[0], &written, 1), 1);
+                ::close(writing[0]);
+                if (calls == 0) {
+                    // Sets follow each other without a pause: the kill falls anywhere in one.
+                    std::this_thread::sleep_for(pause);
+                    QVERIFY(::kill(child, SIGKILL) == 0);
+                }
+                int status = 0;
+                QCOMPARE(::waitpid(child, &status, 0), child);
+                QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                         qPrintable(QString::number(WEXITSTATUS(status))));
+                if (secondNames)
+                    QVERIFY2(present(), qPrintable(u"after kill %1"_s.arg(kill)));
             }
-            ::close(writing[1]);
-            char written;
-            QCOMPARE(::read(writing[0], &written, 1), 1);
-            ::close(writing[0]);
-            // Sets follow each other without a pause: the kill falls anywhere in one.
-            std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(3000)));
-            QVERIFY(::kill(child, SIGKILL) == 0);
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
-            QVERIFY2(present(), qPrintable(u"after kill %1"_s.arg(kill)));
+            const FileMap before = folderFiles(test);
+            FileMap left = newestTexts(before, names);
+            // The update moves what was downloaded, or leaves it for another try.
+            if (random.bounded(2) == 0) {
+                for (const QString &name : names)
+                    ::SpostaFile(test.context().programFolder(), name, u"CAR\\"_s + name);
+                for (const QString &name : names) {
+                    if (before.contains(name))
+                        QCOMPARE(test.readFile(u"CAR/"_s + name), before[name]);
+                }
+                left.clear();
+            }
+
+            TextFile::replaceFiles({{test.path(u"KX58TORVA.INI"_s), "[BaseDati]\r\n"}}, twoDaysOn());
+
+            left.insert(u"KX58TORVA.INI"_s, "[BaseDati]\r\n");
+            QCOMPARE(folderFiles(test), left);
         }
-
-        const auto twoDaysOn = std::time(nullptr) + 2 * 24 * 60 * 60;
-        TextFile::replaceFiles(setOf(test, names, 'z', 0), twoDaysOn);
-
-        QCOMPARE(folderFiles(test).keys(), QStringList({u"compo.tx1"_s, u"oper.tx1"_s, u"sediocc.tx1"_s}));
-        for (const QString &name : names)
-            QCOMPARE(test.readFile(name), ("#z0 " + name.toLatin1() + "#\r\n"));
     }
 
+    void anEarlierFileThatCannotBePutBackIsNamedWithWhereItIsKept_data()
+    {
+        QTest::addColumn<bool>("secondNames");
+        QTest::addColumn<bool>("writtenMeanwhile");
+        QTest::addColumn<QString>("keptAs");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("a second name") << true << false << u".spare"_s << QByteArray("#nuovo#\r\n");
+        QTest::newRow("renamed aside") << false << false << u".aside"_s << QByteArray("#nuovo#\r\n");
+        // The later write stays; the earlier file is where that write's supersession put it.
+        QTest::newRow("renamed aside, the name written by another meanwhile")
+            << false << true << u".spare"_s << QByteArray("#concorrente#\r\n");
+    }
     void anEarlierFileThatCannotBePutBackIsNamedWithWhereItIsKept()
     {
+        QFETCH(bool, secondNames);
+        QFETCH(bool, writtenMeanwhile);
+        QFETCH(QString, keptAs);
+        QFETCH(QByteArray, left);
         TestContext test;
         test.writeFile(u"oper.tx1"_s, "#precedente#\r\n");
         // The second file's name is longer than the file system holds: the set is taken back.
         const QString tooLong = test.path(QString(NAME_MAX + 1, u'c'));
+        std::optional<NoSecondNames> refused;
+        if (!secondNames)
+            refused.emplace();
         QString description;
         {
-            const FailingRenames failing(".old");
+            const QByteArray ending = keptAs.toLatin1();
+            std::optional<FailingRenames> failing;
+            std::optional<InterruptedRename> interrupted;
+            if (writtenMeanwhile)
+                interrupted.emplace(
+                    ".aside", [&] { TextFile::writeLines(test.path(u"oper.tx1"_s), {u"#concorrente#"_s}); });
+            else
+                failing.emplace(ending.constData());
             description =
                 errorOf([&] {
                     TextFile::replaceFiles({{test.path(u"oper.tx1"_s), "#nuovo#\r\n"}, {tooLong, "#x#\r\n"}});
                 }).description();
         }
         const FileMap files = folderFiles(test);
-        const QStringList kept = files.keys().filter(u".oper.tx1.old"_s);
+        const QStringList kept = files.keys().filter(u".oper.tx1"_s + keptAs);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(files[kept[0]], QByteArray("#precedente#\r\n"));
+        QCOMPARE(files[u"oper.tx1"_s], left);
         QVERIFY2(description.contains(u"non è stato possibile ripristinare "_s + test.path(u"oper.tx1"_s) +
                                       u": il file precedente è conservato in "_s + test.path(kept[0])),
                  qPrintable(description));
+    }
+
+    void aFileThatCannotBeRenamedIntoPlaceLeavesTheSetAsItWas_data()
+    {
+        QTest::addColumn<bool>("secondNames");
+        QTest::newRow("second names") << true;
+        QTest::newRow("no second names") << false;
+    }
+    void aFileThatCannotBeRenamedIntoPlaceLeavesTheSetAsItWas()
+    {
+        QFETCH(bool, secondNames);
+        TestContext test;
+        const QStringList names = {u"oper.tx1"_s, u"compo.tx1"_s};
+        for (const QString &name : names)
+            test.writeFile(name, "#iniziale#\r\n");
+        const FileMap before = folderFiles(test);
+        std::optional<NoSecondNames> refused;
+        if (!secondNames)
+            refused.emplace();
+        QString failure;
+        {
+            // The earlier file is kept, then the new one cannot take its name.
+            const FailingRenames failing(".tmp");
+            failure = failureOf([&] { TextFile::replaceFiles(setOf(test, names, 'n', 0)); });
+        }
+
+        QCOMPARE(failure, u"Impossibile scrivere il file "_s + test.path(u"oper.tx1"_s) + u": "_s +
+                              descrizioneErroreSistema(EIO));
+        QCOMPARE(folderFiles(test), before);
     }
 
     void aSetGoesThroughWhereAFileCannotTakeASecondName()
