@@ -244,9 +244,9 @@ void comeMain(QWidget &main)
 }
 
 /**
- * The program's main window over the complete application 204 in a SERVER installation, with its
- * approved course, each command opening the program's own window; the approved courses' import, not
- * a window, only succeeds on the downloaded file.
+ * The program's main window over the complete application 204 in a SERVER installation, with an
+ * approved course, each command opening the program's own windows. The import of the approved courses
+ * downloaded, which opens no window, stands in as succeeding on the file left in the program folder.
  */
 struct BancoComandi
 {
@@ -343,7 +343,7 @@ const std::map<QString, Comando> &comandi()
          {{{u"Browser"_s, false}},
           {{u"Verrà ora precompilata una mail da inviare all'assitenza T.U.Z.\r\nE' opportuno indicare il "
             u"numero di telefono, la persona di riferimento e il tipo di problema riscontrato"_s}}}},
-        // The help service's window, the help viewer, is tested on its own.
+        // The help service, which the test records, shows the help viewer: tested on its own below.
         {u"cmdHelp"_s, {}},
         // The end of the program opens none.
         {u"cmdEsci"_s, {}},
@@ -354,9 +354,9 @@ const std::map<QString, Comando> &comandi()
 } // namespace
 
 /**
- * The windows of the main window's commands and the boxes open over the window they belong to and are
- * transient for it, which keeps them over it and out of the desktop's task list, on a real X server
- * with a window manager, the main window far from the screen's centre.
+ * The windows of the main window's commands, the help and the boxes open over the window they belong
+ * to and are transient for it, which keeps them over it, even clicked behind, and out of the desktop's
+ * task list, on a real X server with a window manager, the main window far from the screen's centre.
  */
 class TestFinestreSopraMain : public QObject
 {
