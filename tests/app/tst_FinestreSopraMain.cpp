@@ -3,9 +3,6 @@
 #include "applications/ui/Operator.h"
 #include "applications/ui/Seldoma.h"
 #include "applications/ui/frmRiepDomanda.h"
-#include "core/config/IniFile.h"
-#include "core/config/IniKeys.h"
-#include "core/state/InstallationState.h"
 #include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpViewer.h"
 #include "core/ui/ScreenFit.h"
@@ -29,12 +26,10 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -256,21 +251,15 @@ struct BancoComandi
 
     BancoComandi()
     {
-        TestContext &test = documento.test;
-        Context &context = test.context();
-        test.writeFile(u"KX58TORVA.INI"_s, "[Installazione]\r\nTipo=Multiutenza\r\nVersione=SERVER\r\n"
-                                           "[BaseDati]\r\nDatabase=KX58TORVA.mdb\r\n");
-        context.fileIni().setNomeFile(test.path(u"KX58TORVA.INI"_s));
-        context.fileIni().Scrivi(IniKeys::Provider, Connection::providerName());
-        context.installazione().PercorsoDB = u"KX58TORVA.mdb"_s;
-        context.installazione().TipoInstallazione = u"Multiutenza"_s;
+        Context &context = documento.test.context();
+        documento.installazioneServer();
         documento.db.insert(u"Province"_s, {u"Prov"_s, u"SigProv"_s, u"DesProv"_s, u"REGIONE"_s},
                             {{u"000"_s, u"RG"_s, u"Regione"_s, u"00"_s}});
         documento.db.execute(
             u"INSERT INTO CorsiApprovati (IdAttivita, GrupOpe, Operatore, Componente, "
             u"ProgrAttivita, AnnoInizio, ProgrAccorp, AnnGest, DenCorso) VALUES (77, 'B', 17, "
             u"1, '1', '2020', 2, '2021', 'Corso approvato')"_s);
-        test.writeFile(u"CorsiApprovati.tx1"_s, "1#\r\n");
+        documento.test.writeFile(u"CorsiApprovati.tx1"_s, "1#\r\n");
         installaServiziDocumento(context);
         FinestreComandi finestre = finestreNonDisponibili(context.prompt);
         finestre.Seldoma = [&context] { Seldoma::apri(context); };
@@ -455,15 +444,9 @@ private slots:
         QWidget main;
         comeMain(main);
         QVERIFY(mostraInUnAngolo(main));
-        QTemporaryDir cartella;
-        const QString pagina = cartella.filePath(u"KX58TORVA.htm"_s);
-        QFile file(pagina);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<html><body><a name=\"20000\">Aiuto</a></body></html>");
-        file.close();
         HelpViewer aiuto;
 
-        aiuto.showTopic(pagina, 20000);
+        aiuto.showTopic(QStringLiteral(KX_TEST_DATA "/../../resources/help/KX58TORVA.htm"), 20000);
 
         QWidget *finestra = aperta(u"Aiuto"_s);
         QVERIFY(finestra);

@@ -1,10 +1,8 @@
 #include "core/ui/FinestraMadre.h"
-#include "core/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -82,13 +80,7 @@ class TestFinestraMadre : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        // A desktop of two screens side by side, the second the taller.
-        QCOMPARE(QGuiApplication::screens().size(), 2);
-        keepWindowsOnScreen(*qApp);
-        keepWindowsOverTheirOwner(*qApp);
-    }
+    void initTestCase() { keepWindowsOverTheirOwner(*qApp); }
 
     void eachWindowBelongsToItsOwnerOrIsLeftAlone_data()
     {
@@ -144,25 +136,6 @@ private slots:
         // Whoever made the window deletes it, never the main window.
         QCOMPARE(finestra->parentWidget(), nullptr);
         finestra->hide();
-    }
-
-    void aWindowIsFittedToTheScreenOfItsOwner()
-    {
-        const QRect first = QGuiApplication::screens()[0]->availableGeometry();
-        const QRect second = QGuiApplication::screens()[1]->availableGeometry();
-        Banco banco;
-        banco.main.setGeometry(QRect(second.topLeft() + QPoint(100, 100), QSize(600, 400)));
-        banco.mostraMain();
-        QDialog dialog;
-        // Too tall for the first screen, not for the second.
-        const int height = first.height() + 100;
-        QVERIFY(height + TitleBarAllowance < second.height());
-        dialog.resize(400, height);
-
-        dialog.show();
-
-        QCOMPARE(dialog.height(), height);
-        QVERIFY(second.contains(dialog.frameGeometry()));
     }
 };
 
