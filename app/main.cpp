@@ -14,6 +14,7 @@
 #include "core/state/ServiziStampa.h"
 #include "core/state/Trasmissione.h"
 #include "core/ui/Avvio.h"
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/FramesOnPixels.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/SystemServices.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     usaItaliano(app);
     keepWindowsOnScreen(app);
     keepFramesOnWholePixels(app);
+    keepWindowsOverTheirOwner(app);
 
     Connection *corsiDB = nullptr;
     SystemServices services(QApplication::arguments().mid(1), [&corsiDB] {

@@ -8,7 +8,6 @@
 #include "core/state/Preferences.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/FieldRoutines.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
 #include "ui_Componen.h"
@@ -66,7 +65,7 @@ Componen::~Componen() = default;
 
 void Componen::apri(Context &context)
 {
-    Componen finestra(context, finestraMadre());
+    Componen finestra(context);
     if (!finestra.chiusa())
         context.dialogRunner.run(finestra);
 }

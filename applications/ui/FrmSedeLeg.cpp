@@ -4,7 +4,6 @@
 #include "core/services/ErrorBoxes.h"
 #include "core/state/Context.h"
 #include "core/state/CurrentApplication.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/Immagini.h"
 #include "ui_FrmSedeLeg.h"
 
@@ -53,7 +52,7 @@ FrmSedeLeg::~FrmSedeLeg() = default;
 
 void FrmSedeLeg::apri(Context &context)
 {
-    FrmSedeLeg finestra(context, finestraMadre());
+    FrmSedeLeg finestra(context);
     if (!finestra.chiusa())
         context.dialogRunner.run(finestra);
 }

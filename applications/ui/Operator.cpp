@@ -13,7 +13,6 @@
 #include "core/state/DomandaCorrente.h"
 #include "core/state/LuoghiScelti.h"
 #include "core/state/Ricerche.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -136,7 +135,7 @@ Operator::~Operator()
 
 void Operator::apri(Context &context)
 {
-    Operator finestra(context, finestraMadre());
+    Operator finestra(context);
     context.dialogRunner.run(finestra);
 }
 

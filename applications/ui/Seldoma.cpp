@@ -14,7 +14,6 @@
 #include "core/state/InstallationState.h"
 #include "core/state/NuovaDomanda.h"
 #include "core/state/Ricerche.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
@@ -80,7 +79,7 @@ Seldoma::~Seldoma() = default;
 
 void Seldoma::apri(Context &context)
 {
-    Seldoma finestra(context, std::nullopt, finestraMadre());
+    Seldoma finestra(context);
     context.dialogRunner.run(finestra);
 }
 

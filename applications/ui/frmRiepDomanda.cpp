@@ -8,7 +8,6 @@
 #include "core/state/HelpTopics.h"
 #include "core/state/Ricerche.h"
 #include "core/text/ItalianNumbers.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -65,7 +64,7 @@ frmRiepDomanda::~frmRiepDomanda() = default;
 
 void frmRiepDomanda::apri(Context &context)
 {
-    frmRiepDomanda finestra(context, finestraMadre());
+    frmRiepDomanda finestra(context);
     context.dialogRunner.run(finestra);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class QApplication;
 class QWidget;
 
 namespace kx {
@@ -13,5 +14,14 @@ QWidget *finestraMain();
  * another closed; else the main window on screen. Null when there is none of them (the start-up).
  */
 QWidget *finestraMadre();
+
+/**
+ * Gives every window the program shows without a parent while the main window is on screen, dialogs
+ * and other windows alike, its finestraMadre() as the window it belongs to, as a dialog of it: the
+ * window manager keeps it over that window and out of the task list, and it opens centred over it.
+ * Menus, lists, tooltips, the splash, the main window and the windows of the start-up are left as
+ * they are. Install it after keepWindowsOnScreen, which then fits the window where it was placed.
+ */
+void keepWindowsOverTheirOwner(QApplication &application);
 
 } // namespace kx

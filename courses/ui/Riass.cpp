@@ -5,7 +5,6 @@
 #include "core/state/Context.h"
 #include "core/state/HelpTopics.h"
 #include "core/state/ResponsabileSpostamento.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
@@ -87,7 +86,7 @@ Riass::~Riass() = default;
 
 void Riass::apri(Context &context)
 {
-    Riass finestra(context, finestraMadre());
+    Riass finestra(context);
     context.dialogRunner.run(finestra);
 }
 

@@ -6,7 +6,6 @@
 #include "core/state/Context.h"
 #include "core/state/CourseEditorState.h"
 #include "core/state/CurrentApplication.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
@@ -43,7 +42,7 @@ SelComp::~SelComp() = default;
 
 void SelComp::apri(Context &context)
 {
-    SelComp finestra(context, finestraMadre());
+    SelComp finestra(context);
     context.dialogRunner.run(finestra);
 }
 

@@ -6,7 +6,6 @@
 #include "core/state/CourseEditorState.h"
 #include "core/state/CurrentApplication.h"
 #include "core/state/PrintRequest.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/Immagini.h"
 #include "core/ui/ListaSelezione.h"
@@ -61,7 +60,7 @@ SelBozza::~SelBozza() = default;
 
 void SelBozza::apri(Context &context)
 {
-    SelBozza finestra(context, finestraMadre());
+    SelBozza finestra(context);
     finestra.Form_Activate();
 }
 
@@ -90,7 +89,7 @@ void SelBozza::cmdConfe_Click()
         sede.SedeCorrente.clear();
         sede.DesSedeCorrente.clear();
     }
-    StBozza conferma(m_context, parentWidget());
+    StBozza conferma(m_context);
     m_context.dialogRunner.run(conferma);
 }
 

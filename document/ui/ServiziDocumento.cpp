@@ -3,7 +3,6 @@
 #include "core/state/Context.h"
 #include "core/state/PrintRequest.h"
 #include "core/state/ServiziStampa.h"
-#include "core/ui/FinestraMadre.h"
 #include "document/ui/ViewStam.h"
 
 using namespace kx;
@@ -12,13 +11,13 @@ void installaServiziDocumento(Context &context)
 {
     ServiziStampa &servizi = context.serviziStampa();
     servizi.documento = [&context] {
-        ViewStam finestra(context, std::nullopt, finestraMadre());
+        ViewStam finestra(context);
         context.dialogRunner.run(finestra);
         return finestra.pdfCreato();
     };
     servizi.bozzaCorso = [&context](qint32 numDoma, const QString &sede, const QString &corso) {
         context.stampa().TipoStampa = TipiStampa::BozzaCorso;
-        ViewStam finestra(context, ChiaveCorso{numDoma, sede, corso}, finestraMadre());
+        ViewStam finestra(context, ChiaveCorso{numDoma, sede, corso});
         context.dialogRunner.run(finestra);
     };
 }

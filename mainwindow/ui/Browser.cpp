@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -94,8 +93,6 @@ std::function<void()> voceBrowser(Context &context)
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->Form_Load();
         window->adjustSize();
-        if (const QScreen *screen = window->screen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
         *aperta = window.get();
         window.release()->show();
     };

@@ -121,13 +121,6 @@ void frmBackup::Form_Load()
     m_nomeProposto = NomeProposto(m_cartellaIniziale);
 }
 
-void frmBackup::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_main)
-        move(m_main->frameGeometry().center() - rect().center());
-}
-
 void frmBackup::closeEvent(QCloseEvent *event)
 {
     if (m_occupata) {

@@ -5,7 +5,6 @@
 #include "core/data/RecordsetModel.h"
 #include "core/services/ErrorBoxes.h"
 #include "core/state/Context.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
@@ -131,7 +130,7 @@ FrmCorsiApprovatiScaricati::~FrmCorsiApprovatiScaricati()
 
 void FrmCorsiApprovatiScaricati::mostra(Context &context, const StatoScaricoCorsi &stato)
 {
-    FrmCorsiApprovatiScaricati finestra(context, stato, finestraMadre());
+    FrmCorsiApprovatiScaricati finestra(context, stato);
     context.dialogRunner.run(finestra);
 }
 

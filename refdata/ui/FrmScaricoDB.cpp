@@ -12,7 +12,6 @@
 #include "core/state/InstallationState.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextRoutines.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -110,7 +109,7 @@ FrmScaricoDB::~FrmScaricoDB() = default;
 
 void FrmScaricoDB::mostra(Context &context, StatoScaricoCorsi &stato)
 {
-    FrmScaricoDB finestra(context, stato, finestraMadre());
+    FrmScaricoDB finestra(context, stato);
     context.dialogRunner.run(finestra);
 }
 

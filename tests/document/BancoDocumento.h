@@ -2,9 +2,12 @@
 
 #include "FixtureDatabase.h"
 #include "TestContext.h"
+#include "core/config/IniFile.h"
+#include "core/config/IniKeys.h"
 #include "core/data/DataEnvironment.h"
 #include "core/state/CourseEditorState.h"
 #include "core/state/CurrentApplication.h"
+#include "core/state/InstallationState.h"
 #include "core/state/PrintRequest.h"
 
 #include <QDir>
@@ -131,6 +134,19 @@ struct BancoDocumento
     {
         if (test.context().DE().CorsiDB().isOpen())
             test.context().DE().CorsiDB().close();
+    }
+
+    /** A SERVER installation of several users over this database, its INI file in the program folder. */
+    void installazioneServer()
+    {
+        using namespace Qt::StringLiterals;
+        test.writeFile(u"KX58TORVA.INI"_s, "[Installazione]\r\nTipo=Multiutenza\r\nVersione=SERVER\r\n"
+                                           "[BaseDati]\r\nDatabase=KX58TORVA.mdb\r\n");
+        kx::Context &context = test.context();
+        context.fileIni().setNomeFile(test.path(u"KX58TORVA.INI"_s));
+        context.fileIni().Scrivi(IniKeys::Provider, kx::Connection::providerName());
+        context.installazione().PercorsoDB = u"KX58TORVA.mdb"_s;
+        context.installazione().TipoInstallazione = u"Multiutenza"_s;
     }
 
     /** A seat of application 204: code, type, name, municipality, postcode, address, phone, fax, e-mail,

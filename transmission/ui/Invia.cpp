@@ -3,7 +3,6 @@
 #include "core/state/Context.h"
 #include "core/state/CurrentApplication.h"
 #include "core/state/HelpTopics.h"
-#include "core/ui/FinestraMadre.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -39,7 +38,7 @@ Invia::~Invia() = default;
 
 void Invia::apri(Context &context)
 {
-    Invia finestra(context, finestraMadre());
+    Invia finestra(context);
     context.dialogRunner.run(finestra);
 }
 

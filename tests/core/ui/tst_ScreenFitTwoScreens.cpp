@@ -1,3 +1,4 @@
+#include "core/ui/FinestraMadre.h"
 #include "core/ui/ScreenFit.h"
 
 #include <QApplication>
@@ -17,16 +18,26 @@ private slots:
     {
         QCOMPARE(QGuiApplication::screens().size(), 2);
         keepWindowsOnScreen(*qApp);
+        keepWindowsOverTheirOwner(*qApp);
+    }
+
+    void aDialogIsFittedToTheScreenOfItsWindow_data()
+    {
+        QTest::addColumn<bool>("figlia");
+        QTest::newRow("its parent") << true;
+        QTest::newRow("the main window it is given as it opens") << false;
     }
 
     void aDialogIsFittedToTheScreenOfItsWindow()
     {
+        QFETCH(bool, figlia);
         const QRect first = QGuiApplication::screens()[0]->availableGeometry();
         const QRect second = QGuiApplication::screens()[1]->availableGeometry();
         QWidget window;
+        window.setObjectName(QStringLiteral("Main"));
         window.setGeometry(QRect(second.topLeft() + QPoint(100, 100), QSize(600, 400)));
         window.show();
-        QDialog dialog(&window);
+        QDialog dialog(figlia ? &window : nullptr);
         // Too tall for the first screen, not for the second.
         const int height = first.height() + 100;
         QVERIFY(height + TitleBarAllowance < second.height());

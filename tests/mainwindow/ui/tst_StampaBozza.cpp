@@ -1,6 +1,4 @@
 #include "WindowTesting.h"
-#include "core/config/IniFile.h"
-#include "core/config/IniKeys.h"
 #include "core/state/AttesaControllo.h"
 #include "core/state/ServiziStampa.h"
 #include "document/VerifDomanda.h"
@@ -36,12 +34,8 @@ struct Banco
 
     Banco()
     {
-        TestContext &test = documento.test;
-        Context &context = test.context();
-        test.writeFile(u"KX58TORVA.INI"_s, "[Installazione]\r\nTipo=Multiutenza\r\nVersione=SERVER\r\n"
-                                           "[BaseDati]\r\nDatabase=KX58TORVA.mdb\r\n");
-        context.fileIni().setNomeFile(test.path(u"KX58TORVA.INI"_s));
-        context.fileIni().Scrivi(IniKeys::Provider, Connection::providerName());
+        Context &context = documento.test.context();
+        documento.installazioneServer();
         installaServiziDocumento(context);
         FinestreComandi finestre = finestreNonDisponibili(context.prompt);
         finestre.VerifDomanda = [&context](AttesaControllo &attesa) { return VerifDomanda(context, attesa); };
