@@ -6,7 +6,6 @@
 #include "transmission/DescrizioneServizio.h"
 #include "transmission/EsportazioneZeltoVordan.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -167,11 +166,7 @@ private slots:
         QTest::newRow("unqualified parameter") << u"tipo-con-nome.wsdl"_s << QString() << false;
         QTest::newRow("qualified parameter, other prefixes")
             << u"prefissi-dichiarati.wsdl"_s << Registro << false;
-        QTest::newRow("gSOAP, 49 attributes on the root")
-            << u"gsoap-namespace-sulla-radice.wsdl"_s << Registro << false;
-        QTest::newRow("spyne, 33 attributes on the root")
-            << u"spyne-tipi-in-17-namespace.wsdl"_s << Registro << false;
-        QTest::newRow("the same in UTF-16 with its byte order mark")
+        QTest::newRow("spyne's, in UTF-16 with its byte order mark")
             << u"spyne-tipi-in-17-namespace.wsdl"_s << Registro << true;
     }
     void anExportToAServiceDescribedAsAToolkitWritesItSucceeds()

@@ -331,15 +331,7 @@ private slots:
                               apertura;
         risposta += QByteArray("<a>").repeated(Livelli) + "testo" + QByteArray("</a>").repeated(Livelli);
         risposta += chiusura + "</soap:Body></soap:Envelope>";
-        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
-        banco.server.route(CourseRegistryPath, [registro, risposta](const RecordedRequest &richiesta) {
-            if (richiesta.method() == "GET")
-                return registro->answer(richiesta);
-            ScriptedReply profonda;
-            profonda.headers = {"Content-Type: text/xml; charset=utf-8"};
-            profonda.body = risposta;
-            return profonda;
-        });
+        banco.alteraRisposte([risposta](ScriptedReply &profonda) { profonda.body = risposta; });
         banco.test.prompt.expect(u"Risposta del servizio non leggibile"_s);
         QCOMPARE(banco.esporta(), ErrorCode::Unspecified);
         QVERIFY(banco.avanzamento.isEmpty());
@@ -377,17 +369,13 @@ private slots:
         QFETCH(QString, messaggio);
         BancoEsportazione banco;
         banco.cinqueCorsi();
-        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
         auto alterate = std::make_shared<std::atomic<int>>(0);
-        banco.server.route(CourseRegistryPath,
-                           [registro, scritto, alterato, alterate](const RecordedRequest &richiesta) {
-                               ScriptedReply risposta = registro->answer(richiesta);
-                               if (richiesta.method() == "POST" && risposta.body.count(scritto) == 1) {
-                                   risposta.body.replace(scritto, alterato);
-                                   ++*alterate;
-                               }
-                               return risposta;
-                           });
+        banco.alteraRisposte([scritto, alterato, alterate](ScriptedReply &risposta) {
+            if (risposta.body.count(scritto) == 1) {
+                risposta.body.replace(scritto, alterato);
+                ++*alterate;
+            }
+        });
         banco.test.prompt.expect(messaggio);
         QCOMPARE(banco.esporta(), messaggio == Successo ? 0 : ErrorCode::Unspecified);
         QVERIFY(banco.test.prompt.allShown());
