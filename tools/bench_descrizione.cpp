@@ -142,6 +142,13 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
         for (int i = 0; xml.size() < dimensione; ++i)
             xml += messaggio(i);
     };
+    // The element again and again inside x:n, opened as given.
+    const auto ripetuto = [&xml, dimensione](const QByteArray &apertura, const QByteArray &elemento) {
+        xml = apertura;
+        while (xml.size() < dimensione)
+            xml += elemento;
+        xml += "</x:n>";
+    };
     switch (forma) {
     case BenFormata:
         messaggi();
@@ -216,22 +223,14 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
                    QByteArray::number(i++).rightJustified(3, '0') + '"';
             elemento += ' ' + prefisso + ":a=\"\"";
         }
-        xml += '>';
-        elemento += "/>";
-        while (xml.size() < dimensione)
-            xml += elemento;
-        xml += "</x:n>";
+        ripetuto(xml + '>', elemento + "/>");
         break;
     }
     case AttributiDiUnaLettera: {
         QByteArray elemento = "<x:n";
         for (int i = 0; i < AttributiMassimiXml; ++i)
             elemento += ' ' + lettera(i) + "=\"\"";
-        elemento += "/>";
-        xml = "<x:n xmlns:x=\"urn:altro\">";
-        while (xml.size() < dimensione)
-            xml += elemento;
-        xml += "</x:n>";
+        ripetuto("<x:n xmlns:x=\"urn:altro\">", elemento + "/>");
         break;
     }
     case AttributiAlLimite:
@@ -240,11 +239,7 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
         QByteArray elemento = "<x:n";
         for (int i = 0; i < AttributiMassimiXml; ++i)
             elemento += attributo(forma, i, cifre);
-        elemento += "/>";
-        xml = "<x:n xmlns:x=\"urn:altro\">";
-        while (xml.size() < dimensione)
-            xml += elemento;
-        xml += "</x:n>";
+        ripetuto("<x:n xmlns:x=\"urn:altro\">", elemento + "/>");
         break;
     }
     }

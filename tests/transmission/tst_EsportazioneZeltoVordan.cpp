@@ -47,6 +47,13 @@ struct BancoEsportazione : BancoZelto
         return InviaPercorsiVordan(test.context(), proxy, porta, [this](int p) { avanzamento.append(p); });
     }
 
+    /** The export through the proxy, or directly without one. */
+    qint32 esportaTramite(const TinyProxy *proxy)
+    {
+        const QString indirizzo = proxy ? proxy->address() : QString();
+        return esporta(indirizzo.section(u':', 0, 0), indirizzo.section(u':', 1));
+    }
+
     /** The registry answers each call, after the description, with what `altera` makes of its reply. */
     void alteraRisposte(std::function<void(ScriptedReply &)> altera)
     {
@@ -452,15 +459,11 @@ private slots:
             else
                 qFatal("the fault does not hold its markup once");
         });
-        QString proxy;
-        std::unique_ptr<TinyProxy> tinyproxy;
-        if (tramiteProxy) {
-            tinyproxy = std::make_unique<TinyProxy>();
-            REQUIRE_TINYPROXY(*tinyproxy);
-            proxy = tinyproxy->address();
-        }
+        const std::unique_ptr<TinyProxy> proxy = tramiteProxy ? std::make_unique<TinyProxy>() : nullptr;
+        if (proxy)
+            REQUIRE_TINYPROXY(*proxy);
         banco.test.prompt.expect(messaggio);
-        QCOMPARE(banco.esporta(proxy.section(u':', 0, 0), proxy.section(u':', 1)), ErrorCode::Unspecified);
+        QCOMPARE(banco.esportaTramite(proxy.get()), ErrorCode::Unspecified);
         QVERIFY(banco.test.prompt.allShown());
         QCOMPARE(banco.registro->calls(), 1);
         QCOMPARE(banco.server.requests().size(), 2);
@@ -489,17 +492,13 @@ private slots:
         installCourseRegistry(servizio);
         banco.test.context().trasmissione().ServizioVordan =
             servizio.url(QString::fromLatin1(CourseRegistryPath));
-        QString proxy;
-        std::unique_ptr<TinyProxy> tinyproxy;
-        if (tramiteProxy) {
-            tinyproxy = std::make_unique<TinyProxy>();
-            REQUIRE_TINYPROXY(*tinyproxy);
-            proxy = tinyproxy->address();
-        }
+        const std::unique_ptr<TinyProxy> proxy = tramiteProxy ? std::make_unique<TinyProxy>() : nullptr;
+        if (proxy)
+            REQUIRE_TINYPROXY(*proxy);
         banco.test.prompt.expect(u"Errore di comunicazione con il servizio: "_s +
                                  transferErrorDescription(codice) +
-                                 (tramiteProxy ? u", tramite il server proxy "_s + proxy : QString()));
-        QCOMPARE(banco.esporta(proxy.section(u':', 0, 0), proxy.section(u':', 1)), ErrorCode::Unspecified);
+                                 (proxy ? u", tramite il server proxy "_s + proxy->address() : QString()));
+        QCOMPARE(banco.esportaTramite(proxy.get()), ErrorCode::Unspecified);
         QVERIFY(banco.test.prompt.allShown());
         QVERIFY(servizio.requests().isEmpty());
     }
