@@ -13,9 +13,15 @@
 // declaring very many prefixes around messages, 3 and 4 elements that each carry as many attributes,
 // or declare as many prefixes, as an element may, 5 messages inside elements nested 58 deep that each
 // declare as many prefixes as an element may, 6 messages inside as many declarations as a reply may
-// have around an element. The counter "rifiutata" tells whether the text was refused.
+// have around an element, 7 elements that each carry as many attributes as an element may, of names
+// one letter long, 8 messages inside elements nested 31 deep that together declare as many prefixes
+// as a reply may have around an element, each as long as the prefix the messages look up, 9 elements
+// that each carry an attribute of one name in each of as many namespaces as may be declared around
+// them, by prefixes one letter long, namespaces of 1,000 characters that differ in their last. The
+// counter "rifiutata" tells whether the text was refused.
 //
-// Under callgrind, --benchmark_filter picks one case.
+// Under callgrind, --benchmark_filter picks one case; the instructions of the reading alone are those
+// collected in leggiDescrizioneServizio (leggiForma) or SoapClient::call (rispondi).
 #include "FakeCourseRegistry.h"
 #include "FakeServer.h"
 #include "FakeServerServices.h"
@@ -91,8 +97,29 @@ enum Forma
     AttributiAlLimite,
     PrefissiAlLimite,
     Annidati,
-    DichiarazioniAttorno
+    DichiarazioniAttorno,
+    AttributiDiUnaLettera,
+    AnnidatiAlLimite,
+    StessoNome
 };
+
+/**
+ * The `numero`th of AttributiMassimiXml names one letter long: the ASCII letters, then the Latin-1
+ * ones and those after them, two bytes each in UTF-8.
+ */
+QByteArray lettera(int numero)
+{
+    constexpr int Ascii = 26;
+    if (numero < 2 * Ascii)
+        return QByteArray(1, char(numero < Ascii ? 'a' + numero : 'A' + numero - Ascii));
+    char16_t c = u'\u00c0' + char16_t(numero - 2 * Ascii);
+    // Past the two signs among them.
+    if (c >= u'\u00d7')
+        ++c;
+    if (c >= u'\u00f7')
+        ++c;
+    return QString(QChar(c)).toUtf8();
+}
 
 /** An attribute, or a prefix's declaration, named by a number written in `cifre` digits. */
 QByteArray attributo(Forma forma, int numero, qsizetype cifre)
@@ -114,6 +141,13 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
     const auto messaggi = [&xml, dimensione] {
         for (int i = 0; xml.size() < dimensione; ++i)
             xml += messaggio(i);
+    };
+    // The element again and again inside x:n, opened as given.
+    const auto ripetuto = [&xml, dimensione](const QByteArray &apertura, const QByteArray &elemento) {
+        xml = apertura;
+        while (xml.size() < dimensione)
+            xml += elemento;
+        xml += "</x:n>";
     };
     switch (forma) {
     case BenFormata:
@@ -157,17 +191,55 @@ QByteArray corpo(Forma forma, qsizetype dimensione)
         messaggi();
         xml += "</x:n>";
         break;
+    case AnnidatiAlLimite: {
+        // With the three of a reply's envelope and x, as many as may be; prefixes as long as "wsdl", which
+        // each message's elements look up past them all.
+        constexpr int Livelli = 31;
+        constexpr int PerLivello = (AttributiMassimiXml - 4) / Livelli;
+        static_assert(PerLivello * Livelli == AttributiMassimiXml - 4);
+        xml = "<x:n xmlns:x=\"urn:altro\">";
+        for (int livello = 0; livello < Livelli; ++livello) {
+            xml += "<x:d";
+            for (int i = 0; i < PerLivello; ++i)
+                xml += " xmlns:w" + QByteArray::number(livello * PerLivello + i).rightJustified(3, '0') +
+                       "=\"urn:p\"";
+            xml += '>';
+        }
+        messaggi();
+        xml += QByteArray("</x:d>").repeated(Livelli) + "</x:n>";
+        break;
+    }
+    case StessoNome: {
+        // With the three of a reply's envelope and x, as many as may be; not x itself.
+        constexpr int Namespace = AttributiMassimiXml - 4;
+        const QByteArray comune(1000, 'u');
+        xml = "<x:n xmlns:x=\"urn:altro\"";
+        QByteArray elemento = "<x:n";
+        for (int i = 0, n = 0; i < Namespace; ++n) {
+            const QByteArray prefisso = lettera(n);
+            if (prefisso == "x")
+                continue;
+            xml += " xmlns:" + prefisso + "=\"urn:" + comune +
+                   QByteArray::number(i++).rightJustified(3, '0') + '"';
+            elemento += ' ' + prefisso + ":a=\"\"";
+        }
+        ripetuto(xml + '>', elemento + "/>");
+        break;
+    }
+    case AttributiDiUnaLettera: {
+        QByteArray elemento = "<x:n";
+        for (int i = 0; i < AttributiMassimiXml; ++i)
+            elemento += ' ' + lettera(i) + "=\"\"";
+        ripetuto("<x:n xmlns:x=\"urn:altro\">", elemento + "/>");
+        break;
+    }
     case AttributiAlLimite:
     case PrefissiAlLimite: {
         const qsizetype cifre = QByteArray::number(AttributiMassimiXml - 1).size();
         QByteArray elemento = "<x:n";
         for (int i = 0; i < AttributiMassimiXml; ++i)
             elemento += attributo(forma, i, cifre);
-        elemento += "/>";
-        xml = "<x:n xmlns:x=\"urn:altro\">";
-        while (xml.size() < dimensione)
-            xml += elemento;
-        xml += "</x:n>";
+        ripetuto("<x:n xmlns:x=\"urn:altro\">", elemento + "/>");
         break;
     }
     }
@@ -237,8 +309,9 @@ void forme(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgNames({"forma", "byte"})->Unit(benchmark::kMillisecond);
     for (const int dimensione : {1'000'000, 4'000'000})
-        for (const Forma forma : {BenFormata, MoltiAttributi, MoltiPrefissi, AttributiAlLimite,
-                                  PrefissiAlLimite, Annidati, DichiarazioniAttorno})
+        for (const Forma forma :
+             {BenFormata, MoltiAttributi, MoltiPrefissi, AttributiAlLimite, PrefissiAlLimite, Annidati,
+              DichiarazioniAttorno, AttributiDiUnaLettera, AnnidatiAlLimite, StessoNome})
             benchmark->Args({forma, dimensione});
 }
 

@@ -17,7 +17,6 @@ namespace {
 const QString NamespaceWsdl = u"http://schemas.xmlsoap.org/wsdl/"_s;
 const QString NamespaceWsdlSoap = u"http://schemas.xmlsoap.org/wsdl/soap/"_s;
 const QString NamespaceSchema = u"http://www.w3.org/2001/XMLSchema"_s;
-const QString NamespaceXml = u"http://www.w3.org/XML/1998/namespace"_s;
 
 const QString NonLeggibile = u"Descrizione del servizio non leggibile: "_s;
 
@@ -35,12 +34,11 @@ struct Figlio
     bool qualified = false;
 };
 
-/** One element open in the description, with the prefixes it declares. */
+/** One element open in the description. */
 struct Aperto
 {
     QString ns;
     QString nome;
-    QStringList prefissi;
 };
 
 /** A value that goes into a request header must hold no line end or other control character. */
@@ -87,15 +85,12 @@ public:
 private:
     void inizio(QXmlStreamReader &reader);
     void fine();
-    /** The namespace the prefix stands for where the reader is; nullopt when it is not declared. */
-    std::optional<QString> namespaceDi(QStringView prefisso) const;
     /** The attribute's qualified name resolved where it stands; empty when its prefix is not declared. */
     QString risolvi(const QString &valore) const;
     QString padre() const { return m_aperti.size() > 1 ? m_aperti[m_aperti.size() - 2].nome : QString(); }
 
     std::vector<Aperto> m_aperti;
-    /** Per prefix, the namespaces declared for it by the open elements, the innermost last. */
-    QHash<QString, QStringList> m_namespaces;
+    NamespaceDichiarati m_namespace;
     QString m_targetNamespace;
     QString m_endpoint;
 
@@ -114,46 +109,21 @@ private:
     QHash<QString, QString> m_soapAction;
 };
 
-std::optional<QString> LettoreDescrizione::namespaceDi(QStringView prefisso) const
-{
-    if (prefisso == u"xml")
-        return NamespaceXml;
-    if (const QStringList dichiarati = m_namespaces.value(prefisso.toString()); !dichiarati.isEmpty())
-        return dichiarati.last();
-    // Without a default namespace a name without prefix has none.
-    return prefisso.isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
-}
-
 QString LettoreDescrizione::risolvi(const QString &valore) const
 {
     const qsizetype duepunti = valore.indexOf(u':');
     const QStringView prefisso = duepunti < 0 ? QStringView() : QStringView(valore).first(duepunti);
-    const std::optional<QString> ns = namespaceDi(prefisso);
+    const std::optional<QString> ns = m_namespace.namespaceDi(prefisso);
     return ns ? nomeEsteso(*ns, QStringView(valore).sliced(duepunti + 1)) : QString();
 }
 
 void LettoreDescrizione::inizio(QXmlStreamReader &reader)
 {
-    const QXmlStreamAttributes attributi = reader.attributes();
-    QStringList prefissi;
-    for (const QXmlStreamAttribute &attributo : attributi) {
-        if (attributo.qualifiedName() == u"xmlns" || attributo.prefix() == u"xmlns") {
-            prefissi.append(attributo.prefix().isEmpty() ? QString() : attributo.name().toString());
-            m_namespaces[prefissi.last()].append(attributo.value().toString());
-        }
-    }
-    const std::optional<QString> namespaceElemento = namespaceDi(reader.prefix());
-    QStringView nonDichiarato = namespaceElemento ? QStringView() : reader.prefix();
-    for (const QXmlStreamAttribute &attributo : attributi) {
-        const QStringView prefisso = attributo.prefix();
-        if (!prefisso.isEmpty() && prefisso != u"xmlns" && !namespaceDi(prefisso))
-            nonDichiarato = prefisso;
-    }
-    if (!nonDichiarato.isEmpty()) {
-        reader.raiseError(u"prefisso "_s + nonDichiarato + u" non dichiarato"_s);
+    const std::optional<QString> namespaceElemento = m_namespace.apri(reader);
+    if (!namespaceElemento)
         return;
-    }
-    m_aperti.push_back({*namespaceElemento, reader.name().toString(), prefissi});
+    const QXmlStreamAttributes attributi = reader.attributes();
+    m_aperti.push_back({*namespaceElemento, reader.name().toString()});
     const std::size_t profondita = m_aperti.size();
     const QString &ns = m_aperti.back().ns;
     const QString &nome = m_aperti.back().nome;
@@ -209,18 +179,16 @@ void LettoreDescrizione::fine()
     }
     if (m_aperti.size() == m_profonditaSchema)
         m_profonditaSchema = 0;
-    for (const QString &prefisso : m_aperti.back().prefissi)
-        m_namespaces[prefisso].removeLast();
+    m_namespace.chiudi();
     m_aperti.pop_back();
 }
 
 DescrizioneServizio LettoreDescrizione::leggi(const QByteArray &xml)
 {
-    if (const QString ostacolo = ostacoloLetturaXml(xml); !ostacolo.isEmpty())
-        throw RoutineError(ErrorCode::Unspecified, NonLeggibile + ostacolo);
-    QXmlStreamReader reader(xml);
-    // The reader's own lookup walks every declaration in scope for each name: the prefixes are
-    // resolved here instead.
+    const TestoXml testo = testoXml(xml);
+    if (!testo.ostacolo.isEmpty())
+        throw RoutineError(ErrorCode::Unspecified, NonLeggibile + testo.ostacolo);
+    QXmlStreamReader reader(testo.testo);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

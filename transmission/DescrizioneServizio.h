@@ -23,7 +23,7 @@ struct DescrizioneServizio
  * complexType declared in the description's schemas, as most toolkits write it; qualified names are
  * resolved through the namespaces declared where they stand, whatever their prefixes. Throws
  * RoutineError (-2147467259) when the text is not XML, holds what Qt's reader must not be given
- * (ostacoloLetturaXml), names no address, or when the address or a soapAction, which go into the
+ * (testoXml), names no address, or when the address or a soapAction, which go into the
  * request's headers, holds a line end or another control character.
  */
 DescrizioneServizio leggiDescrizioneServizio(const QByteArray &xml);

@@ -4,8 +4,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QXmlStreamReader>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace kx {
 
@@ -82,22 +86,68 @@ QString testoElementoXml(const QString &text);
 
 /**
  * The most attributes, namespace declarations included, that an element of a description or a reply
- * may carry, and the most namespaces a reply may have declared around an element. Real ones
- * carry a handful, the root of a description some twenty declarations at most. Qt's reader compares
- * each attribute with the earlier ones and, in a reply, walks the declarations for each name: at this
- * many it spends less than twice what a well-formed text of the same length costs (bench_descrizione),
- * at 64 more.
+ * may carry, and the most namespaces a reply may have declared around an element. Toolkits that
+ * declare their whole namespace table everywhere put up to 40 declarations on each envelope and 49
+ * attributes on a description's root; this is well over twice that. Qt's reader compares each
+ * attribute of an element with the earlier ones: at this bound the dearest text, elements of
+ * one-letter attributes, costs 4 times the instructions of a well-formed text of the same size as a
+ * reply, 3.2 times as a description, and a 4 MB reply of it is read in well under a second
+ * (bench_descrizione). Declarations in scope add nothing: prefixes are found by hash
+ * (NamespaceDichiarati).
  */
-inline constexpr int AttributiMassimiXml = 32;
+inline constexpr int AttributiMassimiXml = 128;
 
 /**
- * Why Qt's XML reader must not be given the text, or empty when it may: an element with more than
- * AttributiMassimiXml attributes; a DOCTYPE, whose declarations give elements attributes and markup
- * that no tag shows; an encoding in which a byte may stand for other markup than in UTF-8 (a NUL byte,
- * as UTF-16 and UTF-32 have, or a declared encoding other than UTF-8, US-ASCII, ISO-8859-1, ISO-8859-15
- * and windows-1252). Reads the text once; where it runs into a comment, a value or a tag never closed,
- * Qt's reader stops there too.
+ * The namespaces declared around the element a QXmlStreamReader has just started, for a reader whose
+ * namespace processing is off: Qt's own walks every declaration in scope for each name and compares
+ * the namespaces of every two attributes of one name, this one finds a prefix by hash.
  */
-QString ostacoloLetturaXml(QByteArrayView xml);
+class NamespaceDichiarati
+{
+public:
+    /**
+     * Takes in the declarations of the element the reader has just started and returns its namespace;
+     * nullopt, with the reader's error raised, when its name or an attribute's has a prefix not declared.
+     */
+    std::optional<QString> apri(QXmlStreamReader &reader);
+    /** Forgets the declarations of the element that ends. */
+    void chiudi();
+    /** The namespace the prefix stands for where the reader is; nullopt when it is not declared. */
+    std::optional<QString> namespaceDi(QStringView prefisso) const;
+    /** How many elements are open. */
+    qsizetype profondita() const { return qsizetype(m_prefissi.size()); }
+    /** How many namespaces the open elements declare. */
+    qsizetype dichiarati() const { return m_dichiarati; }
+
+private:
+    /** Per prefix, the namespaces declared for it by the open elements, the innermost last. */
+    QHash<QString, QStringList> m_namespaces;
+    /** Per open element, the prefixes it declares. */
+    std::vector<QStringList> m_prefissi;
+    qsizetype m_dichiarati = 0;
+};
+
+/** A text as Qt's XML reader is to be given it. */
+struct TestoXml
+{
+    /**
+     * Its characters, decoded once as the reader would decode its bytes; the reader is given these,
+     * so that it reads what was looked at. When the encoding is refused, as much as could be decoded.
+     */
+    QString testo;
+    /** Why the reader must not be given it; empty when it may. */
+    QString ostacolo;
+};
+
+/**
+ * Decodes the bytes as Qt's reader does (a byte order mark or '<' in UTF-16 or UTF-32, which an XML
+ * declaration may only confirm; otherwise the encoding the declaration names, any Qt can decode,
+ * UTF-8 when it names none) and looks at the characters once for what the reader must not be given:
+ * an encoding Qt cannot decode, bytes that do not decode, a DOCTYPE, whose declarations give elements
+ * attributes and markup that no tag shows, an element with more than AttributiMassimiXml attributes
+ * or with more than two of one local name. Where the text runs into a comment, a value or a tag never
+ * closed, Qt's reader stops there too.
+ */
+TestoXml testoXml(QByteArrayView xml);
 
 } // namespace kx

@@ -6,7 +6,9 @@
 #include "transmission/DescrizioneServizio.h"
 #include "transmission/EsportazioneZeltoVordan.h"
 
+#include <QStringEncoder>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -24,6 +26,22 @@ QByteArray descrizione(const QString &nome)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("description fixture missing");
     return file.readAll();
+}
+
+/** The text in UTF-16 with its byte order mark, as a service may send it. */
+QByteArray utf16(QStringView testo, QStringConverter::Encoding ordine = QStringConverter::Utf16LE)
+{
+    QStringEncoder encoder(ordine, QStringConverter::Flag::WriteBom);
+    return encoder(testo);
+}
+
+/** The value of the root's attribute "a" as Qt's reader reads it, or the reader's error. */
+QString valoreLetto(QXmlStreamReader &&reader)
+{
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.attributes().value(u"a"_s).toString();
+    return u"errore: "_s + reader.errorString();
 }
 
 /** The export pointed at the registry on a fake server. */
@@ -74,6 +92,12 @@ private slots:
             << u"tipo-con-nome.wsdl"_s << QString() << Registro << false << u"documento"_s;
         QTest::newRow("prefixes declared where they stand, a namesake in another namespace")
             << u"prefissi-dichiarati.wsdl"_s << u"urn:AggiornaPercorsiVordan"_s << Registro << true
+            << u"documento"_s;
+        QTest::newRow("gSOAP, its namespace table on the root and on each schema")
+            << u"gsoap-namespace-sulla-radice.wsdl"_s << u"http://tempuri.org/AggiornaPercorsiVordan"_s
+            << Registro << true << u"documento"_s;
+        QTest::newRow("spyne, types in 17 namespaces")
+            << u"spyne-tipi-in-17-namespace.wsdl"_s << u"AggiornaPercorsiVordan"_s << Registro << true
             << u"documento"_s;
     }
     void eachLayoutGivesTheOperationItDescribes()
@@ -138,15 +162,28 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("parameterNamespace");
-        QTest::newRow("unqualified parameter") << u"tipo-con-nome.wsdl"_s << QString();
-        QTest::newRow("qualified parameter, other prefixes") << u"prefissi-dichiarati.wsdl"_s << Registro;
+        QTest::addColumn<bool>("inUtf16");
+        QTest::newRow("unqualified parameter") << u"tipo-con-nome.wsdl"_s << QString() << false;
+        QTest::newRow("qualified parameter, other prefixes")
+            << u"prefissi-dichiarati.wsdl"_s << Registro << false;
+        QTest::newRow("spyne's, in UTF-16 with its byte order mark")
+            << u"spyne-tipi-in-17-namespace.wsdl"_s << Registro << true;
     }
     void anExportToAServiceDescribedAsAToolkitWritesItSucceeds()
     {
         QFETCH(QString, file);
         QFETCH(QString, parameterNamespace);
+        QFETCH(bool, inUtf16);
         BancoDescrizione banco;
-        banco.registro->describeAs(descrizione(file), parameterNamespace);
+        QByteArray testo = descrizione(file);
+        if (inUtf16) {
+            // The registry writes its address in a UTF-8 description only.
+            QCOMPARE(testo.count("encoding='UTF-8'"), 1);
+            testo.replace("encoding='UTF-8'", "encoding='UTF-16'")
+                .replace("%LOCATION%", banco.test.context().trasmissione().ServizioVordan.toUtf8());
+            testo = utf16(QString::fromUtf8(testo));
+        }
+        banco.registro->describeAs(testo, parameterNamespace);
 
         banco.test.prompt.expect(Successo);
         QCOMPARE(banco.esporta(), 0);
@@ -198,8 +235,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("ostacolo");
-        const QString troppi = u"un elemento con più di 32 attributi"_s;
-        const QString codifica = u"codifica non ammessa"_s;
+        const QString troppi = u"un elemento con più di 128 attributi"_s;
         const QByteArray oltre = "<e" + attributi(AttributiMassimiXml + 1, "a") + "/>";
         QTest::newRow("attributes at the limit")
             << QByteArray("<r" + attributi(AttributiMassimiXml, "a") + "/>") << QString();
@@ -220,24 +256,81 @@ private slots:
             << QByteArray("<r><!-- --><![CDATA[]]><?p?>" + oltre + "</r>") << troppi;
         QTest::newRow("a tag never closed")
             << QByteArray("<r" + attributi(AttributiMassimiXml + 1, "a")) << troppi;
+        QTest::newRow("two attributes of one name, as lang and xml:lang")
+            << QByteArray("<r xml:lang=\"it\" lang = 'it'" + attributi(AttributiMassimiXml - 2, "a") + "/>")
+            << QString();
+        QTest::newRow("a third, a declaration among them")
+            << QByteArray("<r xmlns:p=\"urn:p\" xmlns:lang=\"urn:q\" p:lang=\"it\" lang=\"it\"/>")
+            << u"un elemento con più di 2 attributi dello stesso nome"_s;
         // Its attribute list gives each element attributes that its tag does not show.
         QTest::newRow("a DOCTYPE") << QByteArray("<!DOCTYPE r [<!ATTLIST e a CDATA 'x'>]><r><e/></r>")
                                    << u"dichiarazione DOCTYPE non ammessa"_s;
-        QTest::newRow("UTF-16") << QByteArray("<\0r\0/\0>\0", 8) << codifica;
-        // In UTF-7 "+ADw-" is '<': bytes hide the markup.
-        QTest::newRow("a declared encoding that hides markup")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>+ADw-e a+AD0AIgAi-/+AD4-</r>")
-            << codifica;
-        QTest::newRow("the second of two declared encodings")
-            << QByteArray("<?xml version='1.0' encoding='UTF-8' encoding = 'UTF-7'?><r/>") << codifica;
-        QTest::newRow("a declared encoding of ASCII markup")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r a=\"\xe8\"/>") << QString();
+        QTest::newRow("markup in UTF-16")
+            << utf16(QString::fromLatin1("<r>" + oltre + "</r>"), QStringConverter::Utf16BE) << troppi;
     }
     void whatQtsReaderMustNotBeGivenIsToldBeforeItReads()
     {
         QFETCH(QByteArray, xml);
         QFETCH(QString, ostacolo);
-        QCOMPARE(ostacoloLetturaXml(xml), ostacolo);
+        QCOMPARE(testoXml(xml).ostacolo, ostacolo);
+    }
+
+    void eachEncodingQtsReaderTakesIsReadAsItReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("ostacolo");
+        const QString codifica = u"codifica non ammessa"_s;
+        const QString e = u"è"_s;
+        QTest::newRow("UTF8, without its hyphen")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"utf8\"?><r a=\"\xc3\xa8\"/>") << e << QString();
+        QTest::newRow("latin1") << QByteArray("<?xml version=\"1.0\" encoding=\"LATIN1\"?><r a=\"\xe8\"/>")
+                                << e << QString();
+        QTest::newRow("cp1252") << QByteArray("<?xml version='1.0' encoding='Cp1252'?><r a='\x80'/>")
+                                << u"€"_s << QString();
+        QTest::newRow("the last of two declared encodings")
+            << QByteArray("<?xml version='1.0' encoding='UTF-8' encoding = 'ISO-8859-15'?><r a='\xa4'/>")
+            << u"€"_s << QString();
+        QTest::newRow("UTF-8 with its byte order mark")
+            << QByteArray("\xef\xbb\xbf<?xml version='1.0' encoding='utf-8'?><r a='\xc3\xa8'/>") << e
+            << QString();
+        QTest::newRow("UTF-16 with its byte order mark")
+            << utf16(u"<?xml version='1.0' encoding='UTF-16'?><r a='è'/>") << e << QString();
+        QTest::newRow("UTF-16 big-endian with its byte order mark")
+            << utf16(u"<?xml version='1.0' encoding='utf-16'?><r a='è'/>", QStringConverter::Utf16BE) << e
+            << QString();
+        QTest::newRow("UTF-16 without a mark or a declaration")
+            << utf16(u"<r a='è'/>").sliced(2) << e << QString();
+        // Its data names a file, not an encoding.
+        QTest::newRow("a processing instruction whose target begins with xml")
+            << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"encoding.xsl\"?><r a=\"\xc3\xa8\"/>")
+            << e << QString();
+        // In UTF-7 "+ADw-" is '<' and "+AD4-" '>': the markup is seen once decoded.
+        QTest::newRow("markup that UTF-7 hides")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE r+AD4-<r a=\"\"/>")
+            << QString() << u"dichiarazione DOCTYPE non ammessa"_s;
+        QTest::newRow("an encoding Qt cannot decode")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-nessuna\"?><r a=\"\"/>") << QString()
+            << codifica;
+        QTest::newRow("an encoding that is no value")
+            << QByteArray("<?xml version=\"1.0\" encoding=UTF-8?><r a=\"\"/>") << QString() << codifica;
+        QTest::newRow("a declaration against the byte order mark")
+            << utf16(u"<?xml version='1.0' encoding='UTF-8'?><r a=''/>") << QString() << codifica;
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("<r a=\"\xe8\"/>") << QString()
+                                                 << u"caratteri non validi nella codifica del testo"_s;
+    }
+    void eachEncodingQtsReaderTakesIsReadAsItReadsIt()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, valore);
+        QFETCH(QString, ostacolo);
+        const TestoXml letto = testoXml(xml);
+        QCOMPARE(letto.ostacolo, ostacolo);
+        if (ostacolo.isEmpty()) {
+            // The characters given to the reader are those it reads in the bytes.
+            QCOMPARE(valoreLetto(QXmlStreamReader(letto.testo)), valore);
+            QCOMPARE(valoreLetto(QXmlStreamReader(xml)), valore);
+        }
     }
 
     void anElementOfMoreAttributesThanAnyRealOneMakesTheDescriptionUnusable_data()
@@ -247,7 +340,7 @@ private slots:
         QTest::addColumn<int>("quanti");
         QTest::addColumn<QString>("messaggio");
         const QString troppi =
-            u"Descrizione del servizio non leggibile: un elemento con più di 32 attributi"_s;
+            u"Descrizione del servizio non leggibile: un elemento con più di 128 attributi"_s;
         QTest::newRow("attributes at the limit")
             << QByteArray("a") << QByteArray() << AttributiMassimiXml << Successo;
         QTest::newRow("one attribute past it")

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <atomic>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace kx;
@@ -18,6 +19,15 @@ using namespace kx;
 namespace {
 
 const QString Successo = u"Operazione eseguita correttamente."_s;
+
+/** A reply of tests/data/transmission/risposte, as its toolkit sent it. */
+QByteArray risposta(const QString &nome)
+{
+    QFile file(QStringLiteral(KX_TEST_DATA "/transmission/risposte/") + nome);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("reply fixture missing");
+    return file.readAll();
+}
 
 /** The fixture with the registry on a fake server and the export pointed at it. */
 struct BancoEsportazione : BancoZelto
@@ -35,6 +45,24 @@ struct BancoEsportazione : BancoZelto
     qint32 esporta(const QString &proxy = {}, const QString &porta = {})
     {
         return InviaPercorsiVordan(test.context(), proxy, porta, [this](int p) { avanzamento.append(p); });
+    }
+
+    /** The export through the proxy, or directly without one. */
+    qint32 esportaTramite(const TinyProxy *proxy)
+    {
+        const QString indirizzo = proxy ? proxy->address() : QString();
+        return esporta(indirizzo.section(u':', 0, 0), indirizzo.section(u':', 1));
+    }
+
+    /** The registry answers each call, after the description, with what `altera` makes of its reply. */
+    void alteraRisposte(std::function<void(ScriptedReply &)> altera)
+    {
+        server.route(CourseRegistryPath, [servizio = registro, altera](const RecordedRequest &richiesta) {
+            ScriptedReply risposta = servizio->answer(richiesta);
+            if (richiesta.method() == "POST")
+                altera(risposta);
+            return risposta;
+        });
     }
 
     /** The Guid stored for a course of application 904. */
@@ -310,15 +338,7 @@ private slots:
                               apertura;
         risposta += QByteArray("<a>").repeated(Livelli) + "testo" + QByteArray("</a>").repeated(Livelli);
         risposta += chiusura + "</soap:Body></soap:Envelope>";
-        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
-        banco.server.route(CourseRegistryPath, [registro, risposta](const RecordedRequest &richiesta) {
-            if (richiesta.method() == "GET")
-                return registro->answer(richiesta);
-            ScriptedReply profonda;
-            profonda.headers = {"Content-Type: text/xml; charset=utf-8"};
-            profonda.body = risposta;
-            return profonda;
-        });
+        banco.alteraRisposte([risposta](ScriptedReply &profonda) { profonda.body = risposta; });
         banco.test.prompt.expect(u"Risposta del servizio non leggibile"_s);
         QCOMPARE(banco.esporta(), ErrorCode::Unspecified);
         QVERIFY(banco.avanzamento.isEmpty());
@@ -348,10 +368,6 @@ private slots:
             << QByteArray("<soap:Body>")
             << QByteArray("<soap:Body" + attributi(AttributiMassimiXml - 1, "xmlns:p", "urn:p") + '>')
             << nonLeggibile;
-        // The fault is not read either: its status tells the failure.
-        QTest::newRow("in a fault") << QByteArray("<faultstring")
-                                    << QByteArray("<faultstring" + attributi(AttributiMassimiXml + 1, "a"))
-                                    << u"Il servizio ha risposto con lo stato HTTP 500"_s;
     }
     void aReplyWithMoreAttributesOrNamespacesThanAnyRealOneIsNotRead()
     {
@@ -360,19 +376,13 @@ private slots:
         QFETCH(QString, messaggio);
         BancoEsportazione banco;
         banco.cinqueCorsi();
-        if (scritto == "<faultstring")
-            banco.registro->failAtCall(1, u"Percorso non valido"_s);
-        const std::shared_ptr<FakeCourseRegistry> registro = banco.registro;
         auto alterate = std::make_shared<std::atomic<int>>(0);
-        banco.server.route(CourseRegistryPath,
-                           [registro, scritto, alterato, alterate](const RecordedRequest &richiesta) {
-                               ScriptedReply risposta = registro->answer(richiesta);
-                               if (richiesta.method() == "POST" && risposta.body.count(scritto) == 1) {
-                                   risposta.body.replace(scritto, alterato);
-                                   ++*alterate;
-                               }
-                               return risposta;
-                           });
+        banco.alteraRisposte([scritto, alterato, alterate](ScriptedReply &risposta) {
+            if (risposta.body.count(scritto) == 1) {
+                risposta.body.replace(scritto, alterato);
+                ++*alterate;
+            }
+        });
         banco.test.prompt.expect(messaggio);
         QCOMPARE(banco.esporta(), messaggio == Successo ? 0 : ErrorCode::Unspecified);
         QVERIFY(banco.test.prompt.allShown());
@@ -380,6 +390,117 @@ private slots:
         const int chiamate = messaggio == Successo ? 5 : 1;
         QCOMPARE(alterate->load(), chiamate);
         QCOMPARE(banco.server.requests().size(), 1 + chiamate);
+    }
+
+    void aReplyAsAToolkitWritesItIsRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QString>("messaggio");
+        const QString fault = u"Percorso non valido: codice <assente>"_s;
+        QTest::newRow("gSOAP, 40 declarations on the envelope") << u"gsoap-risposta.xml"_s << 200 << Successo;
+        QTest::newRow("its fault") << u"gsoap-fault.xml"_s << 500 << fault;
+        QTest::newRow("spyne in UTF-16 with its byte order mark")
+            << u"spyne-utf16-risposta.xml"_s << 200 << Successo;
+        QTest::newRow("its fault, in UTF-16 too") << u"spyne-utf16-fault.xml"_s << 500 << fault;
+    }
+    void aReplyAsAToolkitWritesItIsRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, stato);
+        QFETCH(QString, messaggio);
+        BancoEsportazione banco;
+        const QByteArray corpo = risposta(file);
+        banco.alteraRisposte([corpo, stato](ScriptedReply &risposta) {
+            risposta.status = stato;
+            risposta.body = corpo;
+        });
+        banco.test.prompt.expect(messaggio);
+        QCOMPARE(banco.esporta(), messaggio == Successo ? 0 : ErrorCode::Unspecified);
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(banco.registro->calls(), messaggio == Successo ? 3 : 1);
+    }
+
+    void aFaultThatCannotBeReadIsToldSoDirectlyOrThroughAProxy_data()
+    {
+        QTest::addColumn<QByteArray>("scritto");
+        QTest::addColumn<QByteArray>("alterato");
+        QTest::addColumn<bool>("tramiteProxy");
+        QTest::addColumn<QString>("messaggio");
+        const QString nonLeggibile = u"Risposta del servizio non leggibile"_s;
+        const QByteArray oltre = "<faultstring" + attributi(AttributiMassimiXml + 1, "a");
+        const QByteArray malformato = "<soap:Body x>";
+        for (const bool proxy : {false, true}) {
+            const char *via = proxy ? ", through a proxy" : ", directly";
+            QTest::addRow("a fault refused%s", via)
+                << QByteArray("<faultstring") << oltre << proxy << nonLeggibile;
+            QTest::addRow("a fault not well-formed%s", via)
+                << QByteArray("<soap:Body>") << malformato << proxy << nonLeggibile;
+        }
+        // Through a proxy such a page is taken for the proxy's own
+        // (aProxyThatRefusesOrFailsGives5406NamingIt).
+        QTest::newRow("a page that is no SOAP, directly")
+            << QByteArray() << QByteArray("<html><body><h1>Errore interno</h1></body></html>") << false
+            << u"Il servizio ha risposto con lo stato HTTP 500"_s;
+    }
+    void aFaultThatCannotBeReadIsToldSoDirectlyOrThroughAProxy()
+    {
+        QFETCH(QByteArray, scritto);
+        QFETCH(QByteArray, alterato);
+        QFETCH(bool, tramiteProxy);
+        QFETCH(QString, messaggio);
+        BancoEsportazione banco;
+        banco.registro->failAtCall(1, u"Percorso non valido"_s);
+        banco.alteraRisposte([scritto, alterato](ScriptedReply &risposta) {
+            if (scritto.isEmpty())
+                risposta.body = alterato;
+            else if (risposta.body.count(scritto) == 1)
+                risposta.body.replace(scritto, alterato);
+            else
+                qFatal("the fault does not hold its markup once");
+        });
+        const std::unique_ptr<TinyProxy> proxy = tramiteProxy ? std::make_unique<TinyProxy>() : nullptr;
+        if (proxy)
+            REQUIRE_TINYPROXY(*proxy);
+        banco.test.prompt.expect(messaggio);
+        QCOMPARE(banco.esportaTramite(proxy.get()), ErrorCode::Unspecified);
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(banco.registro->calls(), 1);
+        QCOMPARE(banco.server.requests().size(), 2);
+    }
+
+    void aSecureConnectionThatFailsNamesTheProxyItWentThrough_data()
+    {
+        QTest::addColumn<FakeServer::Tls>("tls");
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<bool>("tramiteProxy");
+        for (const bool proxy : {false, true}) {
+            const char *via = proxy ? ", through a proxy" : ", directly";
+            QTest::addRow("the far end closes the handshake%s", via)
+                << FakeServer::Tls::ClosedInHandshake << TransferError::SecureConnectionFailed << proxy;
+            QTest::addRow("a certificate no authority vouches for%s", via)
+                << FakeServer::Tls::Untrusted << TransferError::CertificateNotVerified << proxy;
+        }
+    }
+    void aSecureConnectionThatFailsNamesTheProxyItWentThrough()
+    {
+        QFETCH(FakeServer::Tls, tls);
+        QFETCH(int, codice);
+        QFETCH(bool, tramiteProxy);
+        BancoEsportazione banco;
+        FakeServer servizio(tls);
+        installCourseRegistry(servizio);
+        banco.test.context().trasmissione().ServizioVordan =
+            servizio.url(QString::fromLatin1(CourseRegistryPath));
+        const std::unique_ptr<TinyProxy> proxy = tramiteProxy ? std::make_unique<TinyProxy>() : nullptr;
+        if (proxy)
+            REQUIRE_TINYPROXY(*proxy);
+        banco.test.prompt.expect(u"Errore di comunicazione con il servizio: "_s +
+                                 transferErrorDescription(codice) +
+                                 (proxy ? u", tramite il server proxy "_s + proxy->address() : QString()));
+        QCOMPARE(banco.esportaTramite(proxy.get()), ErrorCode::Unspecified);
+        QVERIFY(banco.test.prompt.allShown());
+        QVERIFY(servizio.requests().isEmpty());
     }
 
     void aServiceThatStopsAnsweringIsToldSoWithoutTheProxyAdvice()
