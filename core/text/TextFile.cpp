@@ -5,8 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
-#include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -265,8 +266,6 @@ bool secondName(const QByteArray &file, const QByteArray &name)
  */
 std::optional<Failure> place(Replacement &r, bool keepOld)
 {
-    // Before the name takes the new file: a copy renamed aside after that holds this write's text.
-    supersedeKeptCopies(r.target);
     bool linked = false;
     if (keepOld && r.existed) {
         const QString second = keptAsideName(r.target, SpareSuffix);
@@ -342,6 +341,23 @@ void putBackNewest(int dir, const QByteArray &file, const std::vector<Aside> &co
 }
 
 /**
+ * Marks every copy renamed aside from one of the names, compared without regard to case, as
+ * superseded by a write, move or deletion of that name; errors are ignored.
+ */
+void supersedeIn(const QString &folder, const QStringList &names)
+{
+    const Folder entries = openFolder(folder);
+    if (!entries)
+        return;
+    const int dir = ::dirfd(entries.get());
+    for (const Leftover &leftover : leftoversIn(entries)) {
+        const QByteArray superseded = supersededName(leftover.entry);
+        if (!superseded.isEmpty() && names.contains(QFile::decodeName(leftover.file), Qt::CaseInsensitive))
+            ::renameat2(dir, leftover.entry.constData(), dir, superseded.constData(), RENAME_NOREPLACE);
+    }
+}
+
+/**
  * Removes from the folder what killed writes left of ours, once neither written nor renamed for a
  * day before `now`, as a younger one may be another installation's write under way: new contents
  * beside their file (plain files only: a link of that name is not ours) and spare copies; of the
@@ -398,16 +414,7 @@ FileWriteError::FileWriteError(QString path, int systemError, QString cause)
 void supersedeKeptCopies(const QString &path)
 {
     const QFileInfo info(path);
-    const Folder entries = openFolder(info.path());
-    if (!entries)
-        return;
-    const int dir = ::dirfd(entries.get());
-    for (const Leftover &leftover : leftoversIn(entries)) {
-        const QByteArray superseded = supersededName(leftover.entry);
-        if (!superseded.isEmpty() &&
-            QFile::decodeName(leftover.file).compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            ::renameat2(dir, leftover.entry.constData(), dir, superseded.constData(), RENAME_NOREPLACE);
-    }
+    supersedeIn(info.path(), {info.fileName()});
 }
 
 QStringList splitLines(QByteArrayView bytes, LineEnds ends)
@@ -467,17 +474,19 @@ void appendLines(const QString &path, const QStringList &lines)
 
 void replaceFiles(const std::vector<FileContents> &files, std::time_t now)
 {
-    QSet<QString> folders;
+    // The names the set writes, by folder.
+    QHash<QString, QStringList> folders;
     std::vector<Replacement> replacements;
     for (const FileContents &file : files) {
-        folders.insert(QFileInfo(file.path).path());
+        const QFileInfo info(file.path);
+        folders[info.path()].append(info.fileName());
         Replacement &r = replacements.emplace_back();
         r.target = file.path;
         r.bytes = file.bytes;
     }
     // Before the new files take their room: leftovers may be what fills the disk.
-    for (const QString &folder : std::as_const(folders))
-        sweepLeftovers(folder, now);
+    for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder)
+        sweepLeftovers(folder.key(), now);
     const auto fail = [&](std::size_t failed, const Failure &failure) {
         QString cause = failure.cause;
         for (auto r = replacements.rbegin(); r != replacements.rend(); ++r) {
@@ -492,6 +501,9 @@ void replaceFiles(const std::vector<FileContents> &files, std::time_t now)
         if (const auto failure = stage(replacements[i]))
             fail(i, *failure);
     }
+    // Before any name takes its new file: a copy renamed aside after that holds this write's text.
+    for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder)
+        supersedeIn(folder.key(), folder.value());
     for (std::size_t i = 0; i < replacements.size(); ++i) {
         if (const auto failure = place(replacements[i], i + 1 < replacements.size()))
             fail(i, *failure);
