@@ -76,7 +76,9 @@ void cancellaFileScritti(const ProgramFolder &folder, const EsitoPacchetto &esit
 void cancellaFileTx1(const ProgramFolder &folder)
 {
     const QDir dir(folder.path());
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    // A name a killed write left missing goes too: its kept copy is not to come back under it.
+    for (const QString &name :
+         dir.entryList(QDir::Files | QDir::Hidden) + TextFile::keptCopyNames(dir.path())) {
         if (name.endsWith(u".tx1", Qt::CaseInsensitive)) {
             QFile::remove(dir.filePath(name));
             TextFile::supersedeKeptCopies(dir.filePath(name));

@@ -54,7 +54,8 @@ void cancellaFileScritti(const ProgramFolder &folder, const EsitoPacchetto &esit
 
 /**
  * Deletes every file of the folder whose name ends in ".tx1", in any case, and supersedes what a killed
- * write kept of it (TextFile::supersedeKeptCopies); failures are ignored.
+ * write kept of it (TextFile::supersedeKeptCopies), also of such a name the kill left missing; failures
+ * are ignored.
  */
 void cancellaFileTx1(const ProgramFolder &folder);
 

@@ -65,16 +65,23 @@ QString besideName(const QString &path, QByteArrayView tail)
     return QFileInfo(path).path() + u'/' + QFile::decodeName(name);
 }
 
-/**
- * A name under which the earlier file waits until its set is in place, kept as `suffix` says. A name
- * too long to be carried gets a kept copy that names nothing, which no sweep puts back.
- */
+/** What follows the number in the name of a copy of the file kept as `suffix` says. */
+QByteArray keptTail(const QString &path, QByteArrayView suffix)
+{
+    return '.' + QFile::encodeName(QFileInfo(path).fileName()) + suffix;
+}
+
+/** A name under which the earlier file waits until its set is in place, kept as `suffix` says. */
 QString keptAsideName(const QString &path, QByteArrayView suffix)
 {
-    const QByteArray tail = '.' + QFile::encodeName(QFileInfo(path).fileName()) + suffix;
-    if (BesidePrefix.size() + NumberDigits + tail.size() > NAME_MAX)
-        return besideName(path, suffix);
-    return besideName(path, tail);
+    return besideName(path, keptTail(path, suffix));
+}
+
+/** Whether every name keptAsideName may give the file fits the file system's names. */
+bool keptNameFits(const QString &path)
+{
+    static_assert(SpareSuffix.size() == AsideSuffix.size());
+    return BesidePrefix.size() + NumberDigits + keptTail(path, AsideSuffix).size() <= NAME_MAX;
 }
 
 /** What follows ".kx" and the number in a name of ours; nullopt when the name is not of that form. */
@@ -340,21 +347,37 @@ void putBackNewest(int dir, const QByteArray &file, const std::vector<Aside> &co
     }
 }
 
+/** Renames a copy that may be put back to its superseded name, never over another file. */
+void supersede(int dir, const QByteArray &copy)
+{
+    ::renameat2(dir, copy.constData(), dir, supersededName(copy).constData(), RENAME_NOREPLACE);
+}
+
 /**
  * Marks every copy renamed aside from one of the names, compared without regard to case, as
- * superseded by a write, move or deletion of that name; errors are ignored.
+ * superseded by a write, move or deletion of that name; errors are ignored. With `missingWait`, the
+ * copies of a name that is missing are left alone and returned instead, as they may hold its only
+ * text until its new file is in.
  */
-void supersedeIn(const QString &folder, const QStringList &names)
+QStringList supersedeIn(const QString &folder, const QStringList &names, bool missingWait)
 {
+    QStringList waiting;
     const Folder entries = openFolder(folder);
     if (!entries)
-        return;
+        return waiting;
     const int dir = ::dirfd(entries.get());
     for (const Leftover &leftover : leftoversIn(entries)) {
-        const QByteArray superseded = supersededName(leftover.entry);
-        if (!superseded.isEmpty() && names.contains(QFile::decodeName(leftover.file), Qt::CaseInsensitive))
-            ::renameat2(dir, leftover.entry.constData(), dir, superseded.constData(), RENAME_NOREPLACE);
+        if (supersededName(leftover.entry).isEmpty() ||
+            !names.contains(QFile::decodeName(leftover.file), Qt::CaseInsensitive))
+            continue;
+        struct stat file = {};
+        if (missingWait && ::fstatat(dir, leftover.file.constData(), &file, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT)
+            waiting.append(folder + u'/' + QFile::decodeName(leftover.entry));
+        else
+            supersede(dir, leftover.entry);
     }
+    return waiting;
 }
 
 /**
@@ -414,7 +437,19 @@ FileWriteError::FileWriteError(QString path, int systemError, QString cause)
 void supersedeKeptCopies(const QString &path)
 {
     const QFileInfo info(path);
-    supersedeIn(info.path(), {info.fileName()});
+    supersedeIn(info.path(), {info.fileName()}, false);
+}
+
+QStringList keptCopyNames(const QString &folder)
+{
+    QStringList names;
+    if (const Folder entries = openFolder(folder)) {
+        for (const Leftover &leftover : leftoversIn(entries)) {
+            if (!leftover.file.isEmpty())
+                names.append(QFile::decodeName(leftover.file));
+        }
+    }
+    return names;
 }
 
 QStringList splitLines(QByteArrayView bytes, LineEnds ends)
@@ -478,6 +513,9 @@ void replaceFiles(const std::vector<FileContents> &files, std::time_t now)
     QHash<QString, QStringList> folders;
     std::vector<Replacement> replacements;
     for (const FileContents &file : files) {
+        // A kept copy that could not carry its file's name would never be put back nor removed.
+        if (&file != &files.back() && !keptNameFits(file.path))
+            throw FileWriteError(file.path, ENAMETOOLONG, descrizioneErroreSistema(ENAMETOOLONG));
         const QFileInfo info(file.path);
         folders[info.path()].append(info.fileName());
         Replacement &r = replacements.emplace_back();
@@ -501,13 +539,17 @@ void replaceFiles(const std::vector<FileContents> &files, std::time_t now)
         if (const auto failure = stage(replacements[i]))
             fail(i, *failure);
     }
-    // Before any name takes its new file: a copy renamed aside after that holds this write's text.
+    // Before any name takes its new file: a copy renamed aside after that holds this write's text. The
+    // copies of a missing name wait for the set to be in: a set cut or failed before it leaves them to it.
+    QStringList waiting;
     for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder)
-        supersedeIn(folder.key(), folder.value());
+        waiting += supersedeIn(folder.key(), folder.value(), true);
     for (std::size_t i = 0; i < replacements.size(); ++i) {
         if (const auto failure = place(replacements[i], i + 1 < replacements.size()))
             fail(i, *failure);
     }
+    for (const QString &copy : std::as_const(waiting))
+        supersede(AT_FDCWD, QFile::encodeName(copy));
     for (const Replacement &r : replacements) {
         if (!r.aside.isEmpty())
             QFile::remove(r.aside);

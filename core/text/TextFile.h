@@ -74,15 +74,17 @@ private:
  * in place are taken back: old contents restored, new files removed; an old file that cannot be put
  * back is named in the error, with where it is kept. A file is never rewritten where it stands: a
  * folder that refuses new files refuses the write, whatever the file allows. A link under the name is
- * replaced by the new file, never written through.
+ * replaced by the new file, never written through. A file whose earlier one may have to be kept aside
+ * (any but the last) and whose name is too long for the kept copy's name to carry (over 232 bytes)
+ * refuses the set before anything changes.
  *
  * A killed write leaves new contents and earlier files kept beside the files: a second name of each,
  * or, where the file system has none, the file renamed aside, its name missing. The next write into
  * their folder, a day after (by `now`) they were last written or renamed, removes them, except that
  * under a missing name it puts back the newest file renamed aside from it, unless a write, move or
- * deletion of that name has superseded it since (supersedeKeptCopies). A copy kept by an earlier
- * release, which may be either kind, is never put back, and is removed beside its file or once
- * superseded.
+ * deletion of that name has superseded it since (supersedeKeptCopies); a write supersedes the copies
+ * of a missing name only once its whole set is in. A copy kept by an earlier release, which may be
+ * either kind, is never put back, and is removed beside its file or once superseded.
  */
 void replaceFiles(const std::vector<FileContents> &files, std::time_t now = std::time(nullptr));
 
@@ -93,6 +95,12 @@ void replaceFiles(const std::vector<FileContents> &files, std::time_t now = std:
  * without regard to case; errors are ignored.
  */
 void supersedeKeptCopies(const QString &path);
+
+/**
+ * The names whose earlier files killed writes kept in the folder, as the copies carry them; such a
+ * name may be missing, its copy waiting to be put back under it.
+ */
+QStringList keptCopyNames(const QString &folder);
 
 } // namespace TextFile
 

@@ -190,17 +190,23 @@ private slots:
     void aDeletedDownloadNeverComesBack_data()
     {
         QTest::addColumn<Cancellazione>("cancella");
-        QTest::newRow("every .tx1") << Cancellazione(
-            [](const ProgramFolder &folder) { cancellaFileTx1(folder); });
-        QTest::newRow("the files the split wrote") << Cancellazione([](const ProgramFolder &folder) {
+        QTest::addColumn<bool>("operMissing");
+        const Cancellazione ogniTx1 = [](const ProgramFolder &folder) { cancellaFileTx1(folder); };
+        const Cancellazione scrittiDalPacchetto = [](const ProgramFolder &folder) {
             cancellaFileScritti(folder, scritti({u"oper.tx1"_s, u"COMPO.TX1"_s}));
-        });
+        };
+        QTest::newRow("every .tx1") << ogniTx1 << false;
+        QTest::newRow("every .tx1, one a kill left missing") << ogniTx1 << true;
+        QTest::newRow("the files the split wrote") << scrittiDalPacchetto << false;
+        QTest::newRow("the files the split wrote, one a kill left missing") << scrittiDalPacchetto << true;
     }
     void aDeletedDownloadNeverComesBack()
     {
         QFETCH(Cancellazione, cancella);
+        QFETCH(bool, operMissing);
         TestContext test;
-        test.writeFile(u"oper.tx1"_s, "#scaricato#\r\n");
+        if (!operMissing)
+            test.writeFile(u"oper.tx1"_s, "#scaricato#\r\n");
         test.writeFile(u"COMPO.TX1"_s, "#scaricato#\r\n");
         // What a download cut on a file system without second names left of the one before.
         test.writeFile(u".kx3k9z1.oper.tx1.aside"_s, "#precedente#\r\n");

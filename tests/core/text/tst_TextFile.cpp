@@ -218,6 +218,9 @@ public:
 /** When set, the process kills itself right after that many more renames and links. */
 int killAfterCalls = 0;
 
+/** When set, the rename that many renames on fails, as on a failing disk. */
+int failingRename = 0;
+
 void countCall()
 {
     if (killAfterCalls > 0 && --killAfterCalls == 0)
@@ -274,7 +277,8 @@ extern "C" int rename(const char *from, const char *to) noexcept
         interruptedRenamesFrom = nullptr;
         std::exchange(interruption, nullptr)();
     }
-    if (failingRenamesFrom && QByteArrayView(from).endsWith(failingRenamesFrom)) {
+    if ((failingRenamesFrom && QByteArrayView(from).endsWith(failingRenamesFrom)) ||
+        (failingRename > 0 && --failingRename == 0)) {
         errno = EIO;
         return -1;
     }
@@ -434,62 +438,68 @@ private slots:
 
     void aWriteGivesADayOldKeptCopyBackOrRemovesIt_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("ending");
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<bool>("link");
         QTest::addColumn<int>("hoursSinceChanged");
         QTest::addColumn<Kept>("outcome");
+        const QString domanda = u"Domanda.txt"_s;
         QTest::newRow("renamed aside, beside its file, a day old")
-            << u".aside"_s << true << false << 25 << Kept::Removed;
+            << domanda << u".aside"_s << true << false << 25 << Kept::Removed;
         QTest::newRow("renamed aside, beside its file, within the day")
-            << u".aside"_s << true << false << 23 << Kept::Stays;
+            << domanda << u".aside"_s << true << false << 23 << Kept::Stays;
         QTest::newRow("renamed aside, its file missing, a day old")
-            << u".aside"_s << false << false << 25 << Kept::PutBack;
+            << domanda << u".aside"_s << false << false << 25 << Kept::PutBack;
         QTest::newRow("renamed aside, its file missing, within the day")
-            << u".aside"_s << false << false << 23 << Kept::Stays;
+            << domanda << u".aside"_s << false << false << 23 << Kept::Stays;
+        // ".kx", the longest number, "." and ".aside" leave 232 bytes of a name's 255 to the file's.
+        QTest::newRow("renamed aside from the longest name a copy carries, its file missing")
+            << QString(228, u'n') + u".txt"_s << u".aside"_s << false << false << 25 << Kept::PutBack;
         QTest::newRow("a link renamed aside, its file missing")
-            << u".aside"_s << false << true << 25 << Kept::PutBack;
+            << domanda << u".aside"_s << false << true << 25 << Kept::PutBack;
         // The file's name never went missing: a missing name was moved or deleted on purpose.
         QTest::newRow("a second name, its file missing, a day old")
-            << u".spare"_s << false << false << 25 << Kept::Removed;
+            << domanda << u".spare"_s << false << false << 25 << Kept::Removed;
         QTest::newRow("a second name, its file missing, within the day")
-            << u".spare"_s << false << false << 23 << Kept::Stays;
+            << domanda << u".spare"_s << false << false << 23 << Kept::Stays;
         QTest::newRow("a second name, beside its file, a day old")
-            << u".spare"_s << true << false << 25 << Kept::Removed;
+            << domanda << u".spare"_s << true << false << 25 << Kept::Removed;
         // An earlier release named both kinds alike: neither put back nor lost.
         QTest::newRow("an earlier release's, beside its file, a day old")
-            << u".old"_s << true << false << 25 << Kept::Removed;
+            << domanda << u".old"_s << true << false << 25 << Kept::Removed;
         QTest::newRow("an earlier release's, its file missing, a day old")
-            << u".old"_s << false << false << 25 << Kept::Stays;
+            << domanda << u".old"_s << false << false << 25 << Kept::Stays;
     }
     void aWriteGivesADayOldKeptCopyBackOrRemovesIt()
     {
+        QFETCH(QString, name);
         QFETCH(QString, ending);
         QFETCH(bool, fileThere);
         QFETCH(bool, link);
         QFETCH(int, hoursSinceChanged);
         QFETCH(Kept, outcome);
         TestContext test;
-        const QString kept = test.path(u".kx3k9z1.Domanda.txt"_s + ending);
+        const QString kept = test.path(u".kx3w5e11264sgsf."_s + name + ending);
         if (link)
             QVERIFY(QFile::link(u"Altra.txt"_s, kept));
         else
             test.writeFile(QFileInfo(kept).fileName(), "precedente\r\n");
         if (fileThere)
-            test.writeFile(u"Domanda.txt"_s, "nuovo\r\n");
+            test.writeFile(name, "nuovo\r\n");
 
         TextFile::replaceFiles({{test.path(u"AggiornaDB.LOG"_s), "riga\r\n"}},
                                writeTime(kept, 72, hoursSinceChanged));
 
         QCOMPARE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink(), outcome == Kept::Stays);
-        const QFileInfo file(test.path(u"Domanda.txt"_s));
+        const QFileInfo file(test.path(name));
         QCOMPARE(file.exists() || file.isSymLink(), fileThere || outcome == Kept::PutBack);
         if (outcome == Kept::PutBack && link)
             QCOMPARE(file.symLinkTarget(), test.path(u"Altra.txt"_s));
         else if (outcome == Kept::PutBack)
-            QCOMPARE(test.readFile(u"Domanda.txt"_s), QByteArray("precedente\r\n"));
+            QCOMPARE(test.readFile(name), QByteArray("precedente\r\n"));
         else if (fileThere)
-            QCOMPARE(test.readFile(u"Domanda.txt"_s), QByteArray("nuovo\r\n"));
+            QCOMPARE(test.readFile(name), QByteArray("nuovo\r\n"));
     }
 
     void aWriteRemovesNothingThatAnotherWriteMayStillNeed_data()
@@ -653,17 +663,34 @@ private slots:
         std::optional<NoSecondNames> refused;
         if (!secondNames)
             refused.emplace();
-        const auto present = [&] {
-            return std::ranges::all_of(names,
-                                       [&](const QString &name) { return QFile::exists(test.path(name)); });
-        };
+        const auto there = [&](const QString &name) { return QFile::exists(test.path(name)); };
         QRandomGenerator random(57);
-        int kill = 0;
-        while (kill < 100) {
+        int cut = 0;
+        while (cut < 100) {
             // One download cut once or more before the next write a day on: copies of several sets.
-            for (int cuts = random.bounded(1, 4); cuts > 0 && kill < 100; --cuts, ++kill) {
-                // Half the kills fall after a given rename or link, the others at any moment.
-                const int calls = kill % 2 == 0 ? random.bounded(1, 16) : 0;
+            const int rowLength = random.bounded(1, 4);
+            for (int inRow = 0; inRow < rowLength && cut < 100; ++inRow, ++cut) {
+                // A name the cut before in the row left missing (at its start, only names moved on purpose
+                // are missing): this set is cut before it, or fails.
+                const qsizetype missing =
+                    inRow == 0 ? names.size() : std::ranges::find_if_not(names, there) - names.begin();
+                const bool aimed = missing < names.size();
+                if (aimed && (missing == 0 || random.bounded(2) == 0)) {
+                    // At any of its renames: every name takes its file, each there but the last is renamed
+                    // aside first.
+                    failingRename = random.bounded(
+                        1, int(names.size() + std::count_if(names.begin(), names.end() - 1, there)) + 1);
+                    const QString failure = failureOf(
+                        [&] { TextFile::replaceFiles(setOf(test, names, 'k', (cut + 1) * 1000000)); });
+                    failingRename = 0;
+                    QVERIFY(!failure.isEmpty());
+                    continue;
+                }
+                // Killed before the missing name: each name before it takes a link, a rename aside and its
+                // file. Half the other kills fall after a given rename or link, the others at any moment.
+                const int calls = aimed          ? random.bounded(1, 3 * int(missing) + 1)
+                                  : cut % 2 == 0 ? random.bounded(1, 16)
+                                                 : 0;
                 const auto pause = std::chrono::microseconds(random.bounded(3000));
                 int writing[2];
                 QVERIFY(::pipe(writing) == 0);
@@ -671,13 +698,14 @@ private slots:
                 if (child == 0) {
                     ::close(writing[0]);
                     try {
+                        // An aimed kill falls in the first set; the others once a set went through.
                         for (int set = 0;; ++set) {
-                            TextFile::replaceFiles(setOf(test, names, 'k', (kill + 1) * 1000000 + set));
-                            if (set == 0) {
+                            if (set == (aimed ? 0 : 1)) {
                                 killAfterCalls = calls;
                                 if (::write(writing[1], "1", 1) != 1)
                                     ::_exit(1);
                             }
+                            TextFile::replaceFiles(setOf(test, names, 'k', (cut + 1) * 1000000 + set));
                         }
                     } catch (...) {
                         ::_exit(2);
@@ -697,7 +725,7 @@ private slots:
                 QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
                          qPrintable(QString::number(WEXITSTATUS(status))));
                 if (secondNames)
-                    QVERIFY2(present(), qPrintable(u"after kill %1"_s.arg(kill)));
+                    QVERIFY2(std::ranges::all_of(names, there), qPrintable(u"after cut %1"_s.arg(cut)));
             }
             const FileMap before = folderFiles(test);
             FileMap left = newestTexts(before, names);
@@ -796,6 +824,44 @@ private slots:
         QCOMPARE(failure, u"Impossibile scrivere il file "_s + test.path(u"oper.tx1"_s) + u": "_s +
                               descrizioneErroreSistema(EIO));
         QCOMPARE(folderFiles(test), before);
+    }
+
+    void aNameTooLongForItsKeptCopyRefusesTheSetBeforeAnyFileIsTouched_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the longest name a kept copy carries") << 232 << false << false;
+        QTest::newRow("a byte longer") << 233 << false << true;
+        // Nothing is kept of the last file of a set: the set is in once it takes its name.
+        QTest::newRow("a byte longer, the last of its set") << 233 << true << false;
+    }
+    void aNameTooLongForItsKeptCopyRefusesTheSetBeforeAnyFileIsTouched()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, last);
+        QFETCH(bool, refused);
+        TestContext test;
+        QStringList names = {QString(length - 4, u'n') + u".tx1"_s, u"oper.tx1"_s};
+        if (last)
+            names.swapItemsAt(0, 1);
+        for (const QString &name : names)
+            test.writeFile(name, "#iniziale#\r\n");
+        FileMap after = folderFiles(test);
+        const std::vector<TextFile::FileContents> set = setOf(test, names, 'n', 0);
+        // Where the earlier files are renamed aside, their copies carrying their names.
+        const NoSecondNames refusedLinks;
+        const QString failure = failureOf([&] { TextFile::replaceFiles(set); });
+
+        if (refused) {
+            QCOMPARE(failure,
+                     u"Impossibile scrivere il file "_s + set[0].path + u": nome di file troppo lungo"_s);
+        } else {
+            QCOMPARE(failure, QString());
+            for (const TextFile::FileContents &file : set)
+                after[QFileInfo(file.path).fileName()] = file.bytes;
+        }
+        QCOMPARE(folderFiles(test), after);
     }
 
     void aSetGoesThroughWhereAFileCannotTakeASecondName()
