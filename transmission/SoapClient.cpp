@@ -241,10 +241,14 @@ QString testoFault(const TestoXml &xml)
     while (!reader.atEnd()) {
         if (lettore.avanza() != QXmlStreamReader::StartElement)
             continue;
-        if (lettore.namespaceElemento() == NamespaceEnvelope && reader.name() == u"Fault")
+        if (lettore.namespaceElemento() == NamespaceEnvelope && reader.name() == u"Fault") {
             inFault = true;
-        else if (inFault && reader.name() == u"faultstring")
-            return lettore.testoElemento();
+        } else if (inFault && reader.name() == u"faultstring") {
+            // A text of blanks tells no more than a missing one.
+            if (QString testo = lettore.testoElemento(); !testo.trimmed().isEmpty())
+                return testo;
+            break;
+        }
     }
     return inFault ? u"Errore restituito dal servizio"_s : QString();
 }
