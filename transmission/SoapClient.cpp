@@ -140,16 +140,14 @@ std::optional<QString> codificaDichiarata(QStringView dichiarazione)
     return codifica;
 }
 
-/** Whether the encoding named is the Unicode one a byte order mark or the first '<' showed. */
-bool stessaCodifica(const QString &nome, QStringConverter::Encoding vista)
+/**
+ * Whether the encoding named reads the bytes as the text the byte order mark or the first '<' gave:
+ * Qt's reader reads them again with it, from the first byte.
+ */
+bool stessaLettura(const QString &nome, QByteArrayView xml, const QString &testo)
 {
-    using E = QStringConverter::Encoding;
-    const std::optional<E> nominata = QStringConverter::encodingForName(nome.toLatin1().constData());
-    if (!nominata)
-        return false;
-    // "UTF-16" and "UTF-32" leave the byte order to the mark.
-    return *nominata == vista || (*nominata == E::Utf16 && (vista == E::Utf16LE || vista == E::Utf16BE)) ||
-           (*nominata == E::Utf32 && (vista == E::Utf32LE || vista == E::Utf32BE));
+    QStringDecoder nominata(nome.toLatin1().constData());
+    return nominata.isValid() && QString(nominata(xml)) == testo;
 }
 
 /**
@@ -241,10 +239,14 @@ QString testoFault(const TestoXml &xml)
     while (!reader.atEnd()) {
         if (lettore.avanza() != QXmlStreamReader::StartElement)
             continue;
-        if (lettore.namespaceElemento() == NamespaceEnvelope && reader.name() == u"Fault")
+        if (lettore.namespaceElemento() == NamespaceEnvelope && reader.name() == u"Fault") {
             inFault = true;
-        else if (inFault && reader.name() == u"faultstring")
-            return lettore.testoElemento();
+        } else if (inFault && reader.name() == u"faultstring") {
+            // A text of blanks tells no more than a missing one.
+            if (QString testo = lettore.testoElemento(); !testo.trimmed().isEmpty())
+                return testo;
+            break;
+        }
     }
     return inFault ? u"Errore restituito dal servizio"_s : QString();
 }
@@ -373,7 +375,7 @@ TestoXml testoXml(QByteArrayView xml)
         letto.testo = decoder(xml);
         const std::optional<QString> nome =
             codificaDichiarata(QStringView(letto.testo).first(lunghezzaDichiarazione(letto.testo)));
-        if (!nome || (!nome->isEmpty() && !stessaCodifica(*nome, *unicode)))
+        if (!nome || (!nome->isEmpty() && !stessaLettura(*nome, xml, letto.testo)))
             letto.ostacolo = codificaNonAmmessa;
     } else {
         // Otherwise the declaration is ASCII and names how the bytes after it read, UTF-8 when it names none.

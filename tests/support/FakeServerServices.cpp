@@ -3,6 +3,7 @@
 #include "FakeCourseRegistry.h"
 #include "FakeServer.h"
 #include "core/services/VersioneProgramma.h"
+#include "core/text/Cp1252.h"
 
 #include <QFile>
 #include <QMutex>
@@ -44,21 +45,28 @@ const QList<DemoOperator> &demoRegistry()
     return registry;
 }
 
+/** Windows-1252, as the program reads the replies. */
 ScriptedReply serverError(const QString &text)
 {
-    return ScriptedReply::text(text.toLatin1());
+    return ScriptedReply::text(kx::Cp1252::encode(text));
+}
+
+/** A value of a form as the program sends it, in Windows-1252 percent-encoded, given fully encoded. */
+QString formText(const QString &encoded)
+{
+    return kx::Cp1252::decode(QByteArray::fromPercentEncoding(encoded.toLatin1()));
 }
 
 /** The "g=" and "c=" pairs of the body, in order; the reply bundles the operators they name. */
 ScriptedReply operatorDownload(const RecordedRequest &request)
 {
     const QList<std::pair<QString, QString>> pairs =
-        QUrlQuery(QString::fromLatin1(request.body)).queryItems(QUrl::FullyDecoded);
+        QUrlQuery(QString::fromLatin1(request.body)).queryItems(QUrl::FullyEncoded);
     BundleFile oper{u"oper.tx1"_s, {}};
     BundleFile compo{u"compo.tx1"_s, {}};
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
-        const QString group = pairs[i].second;
-        const QString number = pairs[i + 1].second;
+        const QString group = formText(pairs[i].second);
+        const QString number = formText(pairs[i + 1].second);
         const auto found =
             std::find_if(demoRegistry().begin(), demoRegistry().end(),
                          [&](const DemoOperator &o) { return o.oper[0] == group && o.oper[1] == number; });
@@ -113,8 +121,8 @@ ScriptedReply approvedCourses(const RecordedRequest &request)
     const QUrlQuery query(QString::fromLatin1(request.body));
     if (query.queryItemValue(u"albis_id"_s) != QLatin1StringView(DemoAlbisId))
         return serverError(u"ERRORE: autenticazione non valida"_s);
-    const QString group = query.queryItemValue(u"gruppo"_s);
-    const QString number = query.queryItemValue(u"codice"_s);
+    const QString group = formText(query.queryItemValue(u"gruppo"_s, QUrl::FullyEncoded));
+    const QString number = formText(query.queryItemValue(u"codice"_s, QUrl::FullyEncoded));
     BundleFile courses{u"CorsiApprovati.tx1"_s, {}};
     if (group == u"A" && number == u"12") {
         courses.records = {demoCourse(190001, group, number, u"OPERATORE SOCIO SANITARIO"_s),

@@ -299,6 +299,21 @@ private slots:
         QTest::newRow("UTF-16 big-endian with its byte order mark")
             << utf16(u"<?xml version='1.0' encoding='utf-16'?><r a='è'/>", QStringConverter::Utf16BE) << e
             << QString();
+        // Names of UTF-16 whose byte order the mark gives, as ICU reads them for the reader.
+        for (const char *nome : {"UCS-2", "ISO-10646-UCS-2", "unicode", "csUnicode"})
+            for (const QStringConverter::Encoding ordine :
+                 {QStringConverter::Utf16LE, QStringConverter::Utf16BE})
+                QTest::addRow("%s, %s, with its byte order mark", nome,
+                              ordine == QStringConverter::Utf16LE ? "little-endian" : "big-endian")
+                    << utf16(QString(u"<?xml version='1.0' encoding='"_s + QLatin1StringView(nome) +
+                                     u"'?><r a='è'/>"),
+                             ordine)
+                    << e << QString();
+        // ICU reads the mark of a text so named as a character before the declaration.
+        QTest::newRow("a name of UTF-16 without a mark, with one")
+            << utf16(u"<?xml version='1.0' encoding='UnicodeBigUnmarked'?><r a=''/>",
+                     QStringConverter::Utf16BE)
+            << QString() << codifica;
         QTest::newRow("UTF-16 without a mark or a declaration")
             << utf16(u"<r a='è'/>").sliced(2) << e << QString();
         // Its data names a file, not an encoding.

@@ -421,13 +421,14 @@ private slots:
         QCOMPARE(banco.registro->calls(), messaggio == Successo ? 3 : 1);
     }
 
-    void aFaultThatCannotBeReadIsToldSoDirectlyOrThroughAProxy_data()
+    void aFaultIsToldAsFarAsItCanBeReadDirectlyOrThroughAProxy_data()
     {
         QTest::addColumn<QByteArray>("scritto");
         QTest::addColumn<QByteArray>("alterato");
         QTest::addColumn<bool>("tramiteProxy");
         QTest::addColumn<QString>("messaggio");
         const QString nonLeggibile = u"Risposta del servizio non leggibile"_s;
+        const QString senzaTesto = u"Errore restituito dal servizio"_s;
         const QByteArray oltre = "<faultstring" + attributi(AttributiMassimiXml + 1, "a");
         const QByteArray malformato = "<soap:Body x>";
         for (const bool proxy : {false, true}) {
@@ -436,6 +437,13 @@ private slots:
                 << QByteArray("<faultstring") << oltre << proxy << nonLeggibile;
             QTest::addRow("a fault not well-formed%s", via)
                 << QByteArray("<soap:Body>") << malformato << proxy << nonLeggibile;
+            QTest::addRow("a fault without its text%s", via)
+                << QByteArray("<faultstring>Percorso non valido</faultstring>") << QByteArray() << proxy
+                << senzaTesto;
+            QTest::addRow("a fault whose text is empty, its detail aside%s", via)
+                << QByteArray() << risposta(u"fault-testo-vuoto.xml"_s) << proxy << senzaTesto;
+            QTest::addRow("a fault whose text is blanks%s", via)
+                << QByteArray("Percorso non valido") << QByteArray(" \r\n\t") << proxy << senzaTesto;
         }
         // Through a proxy such a page is taken for the proxy's own
         // (aProxyThatRefusesOrFailsGives5406NamingIt).
@@ -443,7 +451,7 @@ private slots:
             << QByteArray() << QByteArray("<html><body><h1>Errore interno</h1></body></html>") << false
             << u"Il servizio ha risposto con lo stato HTTP 500"_s;
     }
-    void aFaultThatCannotBeReadIsToldSoDirectlyOrThroughAProxy()
+    void aFaultIsToldAsFarAsItCanBeReadDirectlyOrThroughAProxy()
     {
         QFETCH(QByteArray, scritto);
         QFETCH(QByteArray, alterato);

@@ -2,6 +2,7 @@
 #include "FakeServerServices.h"
 #include "TestContext.h"
 #include "core/files/TextRecords.h"
+#include "core/net/FormEncoding.h"
 #include "core/net/HttpTransfer.h"
 #include "core/services/VersioneProgramma.h"
 #include "core/state/InstallationState.h"
@@ -79,6 +80,11 @@ private slots:
         QTest::newRow("unknown operator")
             << u"anagrafe/scarico.php"_s << QByteArray("g=A&c=12&g=C&c=1")
             << QByteArray("ERRORE: operatore C 1 non presente in anagrafe") << QString();
+        // Sent and answered in Windows-1252, as the program writes and reads the form requests.
+        QTest::newRow("unknown operator, in Windows-1252")
+            << u"anagrafe/scarico.php"_s
+            << QByteArray("g=" + kx::formValue(u"€"_s) + "&c=" + kx::formValue(u"Cafés"_s))
+            << QByteArray("ERRORE: operatore \x80 Caf\xe9s non presente in anagrafe") << QString();
         QTest::newRow("identity page")
             << u"albis/login.php"_s << QByteArray()
             << QByteArray(
@@ -94,6 +100,10 @@ private slots:
         QTest::newRow("approved courses of an operator without courses")
             << u"corsi/scarico.php"_s << QByteArray("gruppo=Z&codice=1&albis_id=4711000000000000042")
             << QByteArray("ERRORE: nessun corso finanziato per l'operatore Z 1") << QString();
+        QTest::newRow("approved courses of an operator without courses, in Windows-1252")
+            << u"corsi/scarico.php"_s
+            << QByteArray("gruppo=" + kx::formValue(u"€"_s) + "&codice=1&albis_id=4711000000000000042")
+            << QByteArray("ERRORE: nessun corso finanziato per l'operatore \x80 1") << QString();
         QTest::newRow("new application number")
             << u"nreg/nuovadomanda.php"_s
             << QByteArray("gruppo=A&codice=12&compo=1&applicativo=KX58TORVA&email=a%40b.it")
