@@ -13,10 +13,8 @@
 #include "core/state/InstallationState.h"
 #include "core/state/ServiziStampa.h"
 #include "core/state/Trasmissione.h"
+#include "core/ui/ApplicationSetup.h"
 #include "core/ui/Avvio.h"
-#include "core/ui/FinestraMadre.h"
-#include "core/ui/FramesOnPixels.h"
-#include "core/ui/ScreenFit.h"
 #include "core/ui/SystemServices.h"
 #include "courses/ui/Riass.h"
 #include "courses/ui/SelComp.h"
@@ -77,10 +75,7 @@ int main(int argc, char *argv[])
     Applicazione app(argc, argv);
     QApplication::setApplicationName(TitoloProgramma);
     QApplication::setApplicationVersion(versioneProgramma());
-    usaItaliano(app);
-    keepWindowsOnScreen(app);
-    keepFramesOnWholePixels(app);
-    keepWindowsOverTheirOwner(app);
+    setUpApplication(app);
 
     Connection *corsiDB = nullptr;
     SystemServices services(QApplication::arguments().mid(1), [&corsiDB] {

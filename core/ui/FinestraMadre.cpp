@@ -22,12 +22,15 @@ QWidget *finestraMain()
 
 QWidget *finestraMadre()
 {
-    if (QWidget *attiva = QApplication::activeWindow())
+    QWidget *main = finestraMain();
+    const bool mainSulloSchermo = main && main->isVisible();
+    QWidget *attiva = QApplication::activeWindow();
+    // The frame stands behind the main window: a window it owned would drop behind the main window.
+    if (attiva && !(mainSulloSchermo && attiva->objectName() == u"MDI_Main"))
         return attiva;
     if (QWidget *modale = QApplication::activeModalWidget())
         return modale;
-    QWidget *main = finestraMain();
-    return main && main->isVisible() ? main : nullptr;
+    return mainSulloSchermo ? main : nullptr;
 }
 
 namespace {

@@ -10,8 +10,10 @@ QWidget *finestraMain();
 
 /**
  * The window a new window or box belongs to, so that it opens over it and stays out of the task
- * list: the active window; else the modal window on top, as no window is active in the moment after
- * another closed; else the main window on screen. Null when there is none of them (the start-up).
+ * list: the active window, unless it is the frame behind the main window on screen (the main window
+ * is shown over the active frame and activated later); else the modal window on top, as no window is
+ * active in the moment after another closed; else the main window on screen. Null when there is none
+ * of them (the start-up).
  */
 QWidget *finestraMadre();
 

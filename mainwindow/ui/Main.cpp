@@ -213,7 +213,9 @@ std::function<void()> Main::comando(void (Main::*handler)())
             m_context.prompt.critical(u"Errore imprevisto"_s, testoErrore(comeErroreRoutine(error)));
         }
         puntatoreNormale();
-        evidenziaSottoIlPuntatore();
+        // The options caption stays plain, the pointer over it or not.
+        if (handler != &Main::cmdOpzioni_Click)
+            evidenziaSottoIlPuntatore();
     };
 }
 
@@ -375,6 +377,11 @@ void Main::pulsanteAggiorna(bool abilitato)
 
 void Main::closeEvent(QCloseEvent *event)
 {
+    // The backup window holds it disabled while it is open, and may be restoring the database.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Form_Unload();
 }
@@ -687,8 +694,7 @@ MainHost::MainHost(Context &context, FinestreComandi finestre)
     hooks.chiudiMain = [this] {
         if (!m_main)
             m_context.programExit.exit();
-        if (m_main->isEnabled())
-            m_main->close();
+        m_main->close();
     };
 }
 

@@ -24,7 +24,8 @@ class Main;
  * The main window: the header of the current application, the fifteen menu entries that start every
  * operation, status help, clock and calendar, the web links. Loaded hidden by the start-up
  * (Form_Load) and shown at its end; its first activation makes sure an application is current;
- * closing it is the end of the program, with the rotating copy on a SERVER.
+ * closing it is the end of the program, with the rotating copy on a SERVER, refused while a window
+ * of its own holds it disabled.
  */
 class Main : public QWidget, public kx::AttesaControllo
 {
@@ -117,8 +118,7 @@ private:
 /**
  * The main window for the run, behind the start-up's hooks: caricaMain makes and loads it hidden,
  * mostraMain shows it; each does nothing the second time, as the start-up's initialisation may run
- * again. chiudiMain, the frame's close box, closes it as "Esci" does, unless a window of its own
- * holds it (it is disabled).
+ * again. chiudiMain, the frame's close box, closes it as "Esci" does.
  */
 class MainHost
 {

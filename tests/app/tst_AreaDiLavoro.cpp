@@ -5,8 +5,8 @@
 #include "core/config/IniFile.h"
 #include "core/data/DataEnvironment.h"
 #include "core/state/CurrentApplication.h"
+#include "core/ui/ApplicationSetup.h"
 #include "core/ui/Frm_Impostazioni.h"
-#include "core/ui/ScreenFit.h"
 #include "mainwindow/FinestreComandi.h"
 #include "mainwindow/ui/Main.h"
 
@@ -134,7 +134,7 @@ private slots:
     {
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size() * 1.25, QSize(1366, 768));
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry().top() > 0, Attesa);
-        keepWindowsOnScreen(*qApp);
+        setUpApplication(*qApp);
     }
 
     void theMainWindowsTitleBarIsInTheWorkArea()

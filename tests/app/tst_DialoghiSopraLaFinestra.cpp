@@ -1,4 +1,4 @@
-#include "core/ui/ScreenFit.h"
+#include "core/ui/ApplicationSetup.h"
 #include "core/ui/SystemServices.h"
 
 #include <QApplication>
@@ -71,7 +71,7 @@ private slots:
                                                     .arg(lavoro.height())}),
                  0);
         QTRY_COMPARE_WITH_TIMEOUT(schermo->availableGeometry(), lavoro, Attesa);
-        keepWindowsOnScreen(*qApp);
+        setUpApplication(*qApp);
     }
 
     void aDialogOpensOverItsWindowEachTime()

@@ -4,9 +4,8 @@
 #include "applications/ui/Operator.h"
 #include "applications/ui/Seldoma.h"
 #include "applications/ui/frmRiepDomanda.h"
-#include "core/ui/FinestraMadre.h"
+#include "core/ui/ApplicationSetup.h"
 #include "core/ui/HelpViewer.h"
-#include "core/ui/ScreenFit.h"
 #include "core/ui/SystemServices.h"
 #include "courses/ui/Riass.h"
 #include "courses/ui/SelComp.h"
@@ -27,6 +26,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -292,11 +292,7 @@ class TestFinestreSopraMain : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        keepWindowsOnScreen(*qApp);
-        keepWindowsOverTheirOwner(*qApp);
-    }
+    void initTestCase() { setUpApplication(*qApp); }
 
     void everyCommandOpensItsWindowsOverTheMainWindow_data()
     {
@@ -379,11 +375,30 @@ private slots:
         QVERIFY(banco.main->isEnabled());
     }
 
+    void theHelpOpensOverTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("primoAvvio");
+        QTest::newRow("from the main window") << false;
+        QTest::newRow("at the first start, over the frame still active") << true;
+    }
+
     void theHelpOpensOverTheMainWindow()
     {
+        QFETCH(bool, primoAvvio);
         QWidget main;
         comeMain(main);
-        QVERIFY(mostraInUnAngolo(main));
+        QMainWindow frame;
+        frame.setObjectName(u"MDI_Main"_s);
+        if (primoAvvio) {
+            frame.show();
+            frame.activateWindow();
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &frame, Attesa);
+            // The frame's activation shows the main window, whose first activation shows the help
+            // before the window manager has activated it.
+            main.show();
+        } else {
+            QVERIFY(mostraInUnAngolo(main));
+        }
         HelpViewer aiuto;
 
         aiuto.showTopic(QStringLiteral(KX_TEST_DATA "/../../resources/help/KX58TORVA.htm"), 20000);

@@ -4,9 +4,7 @@
 // the display shows, to see the running program under xvfb:
 //   build/bin/screenshots --schermo <file.png>
 #include "Scene.h"
-#include "core/ui/FramesOnPixels.h"
-#include "core/ui/ScreenFit.h"
-#include "core/ui/SystemServices.h"
+#include "core/ui/ApplicationSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,9 +19,7 @@ using namespace kx::screenshots;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    usaItaliano(app);
-    keepWindowsOnScreen(app);
-    keepFramesOnWholePixels(app);
+    setUpApplication(app);
     // The scenes close their windows one after the other; the program goes on.
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own options (-platform, -style) are gone from the arguments by now.

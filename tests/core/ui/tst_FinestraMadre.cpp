@@ -49,6 +49,29 @@ QWidget *nessuna(Banco &)
     return nullptr;
 }
 
+/** A dialog shown while that window of the program is the active one. */
+std::unique_ptr<QWidget> dialogMentreAttiva(QWidget &attiva)
+{
+    QApplication::setActiveWindow(&attiva);
+    return std::make_unique<QDialog>();
+}
+
+/**
+ * A window of the main window, hidden, about to be shown again while a window that belongs to it is
+ * the active one: the window manager takes no loop of owners, so it keeps the owner it had.
+ */
+std::unique_ptr<QWidget> finestraRiapertaSottoUnaSua(Banco &banco)
+{
+    auto finestra = std::make_unique<QWidget>(nullptr, Qt::Window);
+    finestra->show();
+    QApplication::setActiveWindow(finestra.get());
+    banco.altra.hide();
+    banco.altra.show();
+    QApplication::setActiveWindow(&banco.altra);
+    finestra->hide();
+    return finestra;
+}
+
 /** What the rule does with each kind of window the program shows. */
 const std::map<QString, Caso> &casi()
 {
@@ -58,6 +81,17 @@ const std::map<QString, Caso> &casi()
         {u"a window without parent"_s,
          {[](Banco &) { return std::make_unique<QWidget>(nullptr, Qt::Window); },
           [](Banco &b) { return &b.main; }, Qt::Dialog}},
+        {u"a dialog while another window of the program is active"_s,
+         {[](Banco &b) { return dialogMentreAttiva(b.altra); }, [](Banco &b) { return &b.altra; },
+          Qt::Dialog}},
+        {u"a dialog while the frame behind the main window is active"_s,
+         {[](Banco &b) {
+              b.altra.setObjectName(u"MDI_Main"_s);
+              return dialogMentreAttiva(b.altra);
+          },
+          [](Banco &b) { return &b.main; }, Qt::Dialog}},
+        {u"a window shown again while a window of its own is active"_s,
+         {finestraRiapertaSottoUnaSua, [](Banco &b) { return &b.main; }, Qt::Dialog}},
         {u"a dialog of another window"_s,
          {[](Banco &b) { return std::make_unique<QDialog>(&b.altra); }, [](Banco &b) { return &b.altra; },
           Qt::Dialog}},

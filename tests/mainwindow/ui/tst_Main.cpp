@@ -15,7 +15,9 @@
 #include "core/ui/ImageButton.h"
 #include "core/ui/MDI_Main.h"
 #include "mainwindow/FinestreComandi.h"
+#include "mainwindow/SalvataggioDati.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/frmBackup.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -27,7 +29,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KX_LEAK_CHECK 1
@@ -444,21 +448,53 @@ private slots:
         QVERIFY(QFile::exists(banco.test.path(u"backup.001"_s)));
     }
 
-    void theFrameCloseBoxWaitsWhileTheMainWindowIsHeld()
+    void theCloseBoxesWaitWhileTheBackupWindowRestores_data()
     {
+        QTest::addColumn<bool>("delTelaio");
+        QTest::newRow("the main window's") << false;
+        QTest::newRow("the frame's") << true;
+    }
+    void theCloseBoxesWaitWhileTheBackupWindowRestores()
+    {
+        QFETCH(bool, delTelaio);
         Banco banco;
-        MainHost host(banco.test.context(), banco.finestre());
-        StartupHooks &hooks = banco.test.context().startupHooks();
+        Context &context = banco.test.context();
+        context.DE().CorsiDB().close();
+        QCOMPARE(int(Backup(context, banco.test.path(u"copia.zip"_s)).esito), int(EsitoOperazione::Riuscita));
+        context.DE().CorsiDB().open(banco.db.path(), Connection::Mode::Shared);
+        FinestreComandi finestre = banco.finestre();
+        finestre.frmBackup = voceFrmBackup(context);
+        MainHost host(context, finestre);
+        StartupHooks &hooks = context.startupHooks();
         hooks.caricaMain();
         host.main()->Form_Activate();
         hooks.mostraMain();
-        MDI_Main frame(banco.test.context(), {});
-        // The backup window holds the main window disabled while it works.
-        host.main()->setEnabled(false);
+        MDI_Main frame(context, {});
+        press(host.main(), u"cmdBackup"_s);
+        frmBackup *backup = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *finestra = qobject_cast<frmBackup *>(window); finestra && finestra->isVisible())
+                backup = finestra;
+        }
+        QVERIFY(backup);
+        control<QTabWidget>(backup, u"SSTab1"_s)->setCurrentIndex(1);
+        bool ripristinando = false;
+        bool terminato = false;
+        QTimer::singleShot(0, backup, [&] {
+            ripristinando = !control<QWidget>(backup, u"cmdEsci_1"_s)->isEnabled();
+            terminato = termina([&] { delTelaio ? frame.close() : host.main()->close(); });
+        });
+        banco.test.prompt.expect(u"Recupero eseguito con successo"_s);
 
-        QVERIFY(!termina([&] { frame.close(); }));
+        press(backup, u"cmdConfermaZip"_s);
+
+        QVERIFY(ripristinando);
+        QVERIFY(!terminato);
         QVERIFY(host.main()->isVisible());
-        QVERIFY(banco.test.context().DE().CorsiDB().isOpen());
+        QVERIFY(banco.test.prompt.allShown());
+        press(backup, u"cmdEsci_1"_s);
+        QVERIFY(host.main()->isEnabled());
+        QVERIFY(context.DE().CorsiDB().isOpen());
         host.main()->hide();
     }
 
@@ -1134,8 +1170,15 @@ private slots:
         QCOMPARE(::colore(didascalia), colore);
     }
 
+    void optionsCaptionIsAsBeforeOnceItsWindowCloses_data()
+    {
+        QTest::addColumn<bool>("suLaDidascalia");
+        QTest::newRow("the pointer elsewhere") << false;
+        QTest::newRow("the pointer still on the caption") << true;
+    }
     void optionsCaptionIsAsBeforeOnceItsWindowCloses()
     {
+        QFETCH(bool, suLaDidascalia);
         Banco banco;
         banco.test.context().userSettings().setValue(u"OptSottolinea"_s, u"1"_s);
         banco.test.context().userSettings().setValue(u"OptAumenta"_s, u"1"_s);
@@ -1146,7 +1189,8 @@ private slots:
         muovi(opzioni);
         QVERIFY(opzioni->font().underline());
         banco.test.dialogRunner.expect(u"frmOpzioni"_s, [&](QDialog &dialog) {
-            QCursor::setPos(banco.main->mapToGlobal(QPoint(5, 300)));
+            QCursor::setPos(suLaDidascalia ? opzioni->mapToGlobal(opzioni->rect().center())
+                                           : banco.main->mapToGlobal(QPoint(5, 300)));
             dialog.reject();
         });
 
