@@ -159,7 +159,7 @@ bool FrmnReg::richiesta()
 void FrmnReg::attesa(bool inCorso)
 {
     m_inCorso = inCorso;
-    m_ui->CmdnReg->setEnabled(!inCorso);
+    controlloOccupato(*m_ui->CmdnReg, inCorso);
     if (inCorso) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_ui->lblAttesa->show();

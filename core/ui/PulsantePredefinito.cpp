@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace kx {
@@ -35,6 +36,14 @@ private:
     std::function<void()> m_azione;
 };
 
+/** The control that had the focus in a widget disabled for a work, and where Qt moved the focus. */
+struct FuocoSpostato
+{
+    QPointer<QWidget> da;
+    QPointer<QWidget> a;
+};
+constexpr char ProprietaFuoco[] = "kxFuocoSpostato";
+
 } // namespace
 
 void impostaPredefinito(QPushButton &pulsante)
@@ -54,6 +63,25 @@ void senzaPredefinito(QDialog &finestra)
         pulsante->setAutoDefault(false);
         new InvioNelControllo(*pulsante, [pulsante] { pulsante->click(); });
     }
+}
+
+void controlloOccupato(QWidget &controllo, bool occupato)
+{
+    const QWidget *finestra = controllo.window();
+    if (occupato) {
+        QWidget *fuoco = finestra->focusWidget();
+        const bool dentro = fuoco && (fuoco == &controllo || controllo.isAncestorOf(fuoco));
+        controllo.setEnabled(false);
+        if (dentro)
+            controllo.setProperty(ProprietaFuoco,
+                                  QVariant::fromValue(FuocoSpostato{fuoco, finestra->focusWidget()}));
+        return;
+    }
+    controllo.setEnabled(true);
+    const auto spostato = controllo.property(ProprietaFuoco).value<FuocoSpostato>();
+    controllo.setProperty(ProprietaFuoco, QVariant());
+    if (spostato.da && finestra->focusWidget() == spostato.a)
+        spostato.da->setFocus();
 }
 
 void invioEsegue(QLineEdit &casella, std::function<void()> azione)

@@ -5,6 +5,7 @@
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace kx {
 
@@ -22,6 +23,16 @@ void impostaPredefinito(QPushButton &pulsante);
  * Its buttons are no auto-default ones, or the dialog would make one of them its default.
  */
 void senzaPredefinito(QDialog &finestra);
+
+/**
+ * Disables `controllo`, a button or a part of the window, while its window works, and enables it again
+ * once the work ends. Qt moves the focus off a control it disables and never gives it back: Enter after
+ * the work would press the button the focus went to (ANNULLA, ESCI), or nothing. Enabled again, the
+ * control that had the focus takes it back, unless the focus has moved on meanwhile from where Qt put it.
+ * Controls disabled one after another are to be enabled in the reverse order, for the focus to come back
+ * along the way it went.
+ */
+void controlloOccupato(QWidget &controllo, bool occupato);
 
 /**
  * Enter in `casella` runs `azione` and goes no further: the box gives Enter a meaning of its own,

@@ -14,7 +14,8 @@ inline constexpr int TitleBarAllowance = 32;
  * program placed moved inside the area, frame and title bar included. The frame is the window manager's
  * once it has framed the window, else a title bar's allowance. A window not placed stays where it is, for
  * Qt to centre a dialog over its parent or for the window manager to place it, and is fitted to its
- * parent's screen, where it will be placed.
+ * parent's screen, where it will be placed. A window shown that its content makes larger (a layout's
+ * minimum grown as another tab is chosen) is fitted again, moved too once it has been placed.
  */
 void keepWindowsOnScreen(QApplication &application);
 

@@ -10,6 +10,7 @@
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
+#include "core/ui/PulsantePredefinito.h"
 #include "mainwindow/SalvataggioDati.h"
 #include "ui_frmBackup.h"
 
@@ -39,14 +40,14 @@ public:
     Occupato(QWidget *conferma, QWidget *esci) : m_conferma(conferma), m_esci(esci)
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_conferma->setEnabled(false);
-        m_esci->setEnabled(false);
+        controlloOccupato(*m_conferma, true);
+        controlloOccupato(*m_esci, true);
     }
     ~Occupato()
     {
         QGuiApplication::restoreOverrideCursor();
-        m_conferma->setEnabled(true);
-        m_esci->setEnabled(true);
+        controlloOccupato(*m_esci, false);
+        controlloOccupato(*m_conferma, false);
     }
     Occupato(const Occupato &) = delete;
     Occupato &operator=(const Occupato &) = delete;
@@ -214,11 +215,11 @@ void frmBackup::cmdConfermaZip_Click()
     {
         const Occupato occupato(m_ui->cmdConfermaZip, m_ui->cmdEsci_1);
         // The window answers while the archive is read; nothing else in it may start meanwhile.
-        m_ui->SSTab1->setEnabled(false);
+        controlloOccupato(*m_ui->SSTab1, true);
         m_occupata = true;
         esito = Ripristino(m_context, m_ui->txtFileZip->text(), m_ui->optAll->isChecked(), inDisparte);
         m_occupata = false;
-        m_ui->SSTab1->setEnabled(true);
+        controlloOccupato(*m_ui->SSTab1, false);
     }
     MostraEsitoRipristino(m_context.prompt, esito);
     if (esito.esito == EsitoOperazione::NomeMancante)

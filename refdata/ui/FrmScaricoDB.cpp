@@ -169,7 +169,7 @@ void FrmScaricoDB::IniComboOpe()
 void FrmScaricoDB::occupato(bool attivo)
 {
     m_occupato = attivo;
-    m_ui->CmdConferma->setEnabled(!attivo);
+    controlloOccupato(*m_ui->CmdConferma, attivo);
 }
 
 void FrmScaricoDB::concludiFallimento()

@@ -156,7 +156,7 @@ void frmInstOper::attesa(bool occupato)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         puntatoreNormale();
-    m_ui->cmdConferma->setEnabled(!occupato);
+    controlloOccupato(*m_ui->cmdConferma, occupato);
 }
 
 void frmInstOper::cmdConferma_Click()

@@ -2,6 +2,7 @@
 #include "Openbox.h"
 #include "TestContext.h"
 #include "WindowTesting.h"
+#include "applications/ui/Operator.h"
 #include "core/config/IniFile.h"
 #include "core/data/DataEnvironment.h"
 #include "core/state/CurrentApplication.h"
@@ -9,12 +10,15 @@
 #include "core/ui/Frm_Impostazioni.h"
 #include "mainwindow/FinestreComandi.h"
 #include "mainwindow/ui/Main.h"
+#include "tests/applications/BancoOperatore.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +67,30 @@ QRect corniceX(QWidget &finestra)
         return {};
     return QRect(x[0], y[0], larghezza[0], altezza[0])
         .marginsAdded(QMargins(lati[0], lati[2], lati[1], lati[3]));
+}
+
+/**
+ * True once the X server has the window's frame where Qt has it, to the screen pixel that a logical one,
+ * 1.25 of them, rounds to.
+ */
+bool comeQt(QWidget &finestra, const QRect &cornice)
+{
+    const qreal scala = finestra.devicePixelRatio();
+    const QRect qt = finestra.frameGeometry();
+    const auto vicino = [](int x, qreal y) { return std::abs(x - y) <= 1; };
+    return vicino(cornice.left(), qt.left() * scala) && vicino(cornice.top(), qt.top() * scala) &&
+           vicino(cornice.width(), qt.width() * scala) && vicino(cornice.height(), qt.height() * scala);
+}
+
+/** True once the window's layouts have settled: every widget it shows as large as its layout asks. */
+bool assestata(QWidget &finestra)
+{
+    QList<QWidget *> widget = finestra.findChildren<QWidget *>();
+    widget.append(&finestra);
+    return std::all_of(widget.begin(), widget.end(), [](const QWidget *w) {
+        return !w->isVisible() || !w->layout() ||
+               w->size().expandedTo(w->layout()->totalMinimumSize()) == w->size();
+    });
 }
 
 /** The work area the window manager announces, in the screen's pixels. */
@@ -187,6 +215,34 @@ private slots:
 
         QVERIFY(QTest::qWaitFor([&] { return test.dialogRunner.allRun(); }, Attesa));
         QCOMPARE(vista, QString());
+    }
+
+    void theOperatorCardStaysInTheWorkAreaOnEveryTab()
+    {
+        BancoOperatore banco;
+        banco.test.writeFile(u"KX58TORVA.INI"_s, "[Installazione]\r\nTipo=StandAlone\r\nVersione=SERVER\r\n");
+        banco.test.context().fileIni().setNomeFile(banco.test.path(u"KX58TORVA.INI"_s));
+        Main main(banco.test.context(), finestreNonDisponibili(banco.test.prompt));
+        main.Form_Load();
+        main.show();
+        QVERIFY(QTest::qWaitFor([&] { return corniceX(main).isValid(); }, Attesa));
+        // Centred over the main window, as its command opens it.
+        Operator scheda(banco.test.context(), &main);
+        scheda.show();
+        const QRect area = areaDiLavoroX();
+        // The frame's edges and the area's, each rounded to whole screen pixels, may part by one.
+        const QRect tolleranza = area.marginsAdded(QMargins(1, 1, 1, 1));
+
+        auto *schede = control<QTabWidget>(&scheda, u"SSTab1"_s);
+        for (int i = 0; i < schede->count(); ++i) {
+            schede->setCurrentIndex(i);
+            QRect cornice;
+            // The tab laid out, the window grown to it, and the X server told.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return assestata(scheda) && comeQt(scheda, cornice = corniceX(scheda)); }, Attesa));
+            QVERIFY2(tolleranza.contains(cornice), qPrintable(u"%1: the frame at %2, the work area %3"_s.arg(
+                                                       schede->tabText(i), testo(cornice), testo(area))));
+        }
     }
 
 private:

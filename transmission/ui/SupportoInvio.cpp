@@ -1,6 +1,7 @@
 #include "transmission/ui/SupportoInvio.h"
 
 #include "core/state/CurrentApplication.h"
+#include "core/ui/PulsantePredefinito.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -30,7 +31,7 @@ FinestraOccupata::FinestraOccupata(QWidget *finestra) : m_finestra(finestra)
     for (QAbstractButton *pulsante : finestra->findChildren<QAbstractButton *>()) {
         if (!pulsante->isEnabled())
             continue;
-        pulsante->setEnabled(false);
+        kx::controlloOccupato(*pulsante, true);
         m_disabilitati.append(pulsante);
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -40,9 +41,10 @@ FinestraOccupata::~FinestraOccupata()
 {
     if (m_finestra)
         m_finestra->setProperty(ProprietaOccupata, false);
-    for (const QPointer<QAbstractButton> &pulsante : std::as_const(m_disabilitati)) {
-        if (pulsante)
-            pulsante->setEnabled(true);
+    // Last disabled first: the focus each button gave up comes back along the way it went.
+    for (auto pulsante = m_disabilitati.crbegin(); pulsante != m_disabilitati.crend(); ++pulsante) {
+        if (*pulsante)
+            kx::controlloOccupato(**pulsante, false);
     }
     puntatoreNormale();
 }

@@ -23,8 +23,8 @@ void mostraDomandaSelezionata(QWidget *frmOperPres, const kx::CurrentApplication
 /**
  * While it lives, the window's buttons are disabled and the pointer is the hourglass: a request or
  * an export that lets events run meanwhile cannot be started twice, and the window, asking
- * occupata(), does not close under it. At its end the buttons it disabled are enabled again and the
- * default pointer comes back.
+ * occupata(), does not close under it. At its end the buttons it disabled are enabled again, the one
+ * that had the focus taking it back, and the default pointer comes back.
  */
 class FinestraOccupata
 {

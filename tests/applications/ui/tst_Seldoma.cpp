@@ -162,6 +162,14 @@ struct Banco
     {
         test.dialogRunner.expect(u"frmMailAggInst"_s, [](QDialog &mail) { press(&mail, u"imgConferma"_s); });
     }
+
+    /** Operator A-12 of the province 000 chosen, as the selection leaves it for the request window. */
+    void operatoreScelto()
+    {
+        domanda().GrupOpeCorrente = u"A"_s;
+        domanda().OperatoreCorrente = u"12"_s;
+        domanda().ProvCorrente = u"000"_s;
+    }
 };
 
 } // namespace
@@ -766,9 +774,7 @@ private slots:
     void theRequestWindowCannotBeClosedWhileItRuns()
     {
         Banco banco;
-        banco.domanda().GrupOpeCorrente = u"A"_s;
-        banco.domanda().OperatoreCorrente = u"12"_s;
-        banco.domanda().ProvCorrente = u"000"_s;
+        banco.operatoreScelto();
         banco.emailConfermata();
 
         FrmnReg frm(banco.test.context(), impostazioniTrasmissione(banco.test.context().programFolder()));
@@ -812,9 +818,7 @@ private slots:
         ScriptedReply goccia = ScriptedReply::text("2001");
         goccia.dripIntervalMs = 1000;
         banco.server.reply("nreg/nuovadomanda.php", goccia);
-        banco.domanda().GrupOpeCorrente = u"A"_s;
-        banco.domanda().OperatoreCorrente = u"12"_s;
-        banco.domanda().ProvCorrente = u"000"_s;
+        banco.operatoreScelto();
         banco.emailConfermata();
         FrmnReg frm(banco.test.context(), impostazioniTrasmissione(banco.test.context().programFolder()));
         frm.show();
@@ -835,6 +839,38 @@ private slots:
 
         press(&frm, u"Command2"_s);
         QVERIFY(!frm.isVisible());
+    }
+
+    void enterAfterACancelledRequestAsksAgain()
+    {
+        Banco banco;
+        banco.operatoreScelto();
+        // Each request asks for the address.
+        banco.emailConfermata();
+        banco.emailConfermata();
+        FrmnReg frm(banco.test.context(), impostazioniTrasmissione(banco.test.context().programFolder()));
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        int richieste = 0;
+        banco.server.route("nreg/nuovadomanda.php", [&](const RecordedRequest &) {
+            // The first one the user stops with Enter, on the button the focus has while it runs.
+            if (++richieste == 1) {
+                QMetaObject::invokeMethod(
+                    &frm, [&] { QTest::keyClick(frm.focusWidget(), Qt::Key_Return); },
+                    Qt::BlockingQueuedConnection);
+            }
+            return ScriptedReply::text("2001");
+        });
+        auto *richiedi = control<QPushButton>(&frm, u"CmdnReg"_s);
+        richiedi->setFocus();
+
+        QTest::keyClick(richiedi, Qt::Key_Return);
+        QVERIFY(frm.isVisible());
+        QTest::keyClick(frm.focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(richieste, 2);
+        QVERIFY(banco.test.context().nuovaDomanda().NumeroDomandaOttenuto);
+        QCOMPARE(banco.domanda().NumDomaCorrente, 2001);
     }
 
     void annullaClosesWithoutANumber_data()

@@ -193,6 +193,36 @@ private slots:
         QVERIFY(d.finestra.isVisible());
     }
 
+    void aButtonBackFromItsWindowsWorkTakesBackItsFocus_data()
+    {
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<QString>("intanto");
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("it had the focus") << u"cmdConferma"_s << QString() << u"cmdConferma"_s;
+        QTest::newRow("the user moved the focus meanwhile")
+            << u"cmdConferma"_s << u"txtMaiuscolo"_s << u"txtMaiuscolo"_s;
+        QTest::newRow("another control had it") << u"txtTesto"_s << QString() << u"txtTesto"_s;
+    }
+    void aButtonBackFromItsWindowsWorkTakesBackItsFocus()
+    {
+        QFETCH(QString, prima);
+        QFETCH(QString, intanto);
+        QFETCH(QString, dopo);
+        Dialogo d;
+        auto *conferma = d.finestra.findChild<QWidget *>(u"cmdConferma"_s);
+        d.finestra.findChild<QWidget *>(prima)->setFocus();
+
+        controlloOccupato(*conferma, true);
+        QVERIFY(!conferma->isEnabled());
+        QVERIFY(!conferma->hasFocus());
+        if (!intanto.isEmpty())
+            d.finestra.findChild<QWidget *>(intanto)->setFocus();
+        controlloOccupato(*conferma, false);
+
+        QVERIFY(conferma->isEnabled());
+        QCOMPARE(QApplication::focusWidget()->objectName(), dopo);
+    }
+
     void theFocusedButtonShowsItselfAsTheDefault()
     {
         Dialogo d;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace kx;
 
@@ -88,6 +89,39 @@ private slots:
         // A window that was in the area stays where it was.
         if (a.contains(before.marginsAdded(frame)))
             QCOMPARE(window.geometry().topLeft(), before.topLeft());
+    }
+
+    void aWindowItsContentMakesLargerIsFittedAgain_data()
+    {
+        QTest::addColumn<int>("contenuto");
+        QTest::newRow("past the area's bottom") << 400;
+        QTest::newRow("taller than the area") << area().height() + 100;
+    }
+    void aWindowItsContentMakesLargerIsFittedAgain()
+    {
+        QFETCH(int, contenuto);
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *scheda = new QWidget;
+        layout->addWidget(scheda);
+        const QRect a = area();
+        window.setGeometry(QRect(a.left() + 60, a.bottom() - 360, 400, 300));
+        window.show();
+        const QRect prima = window.geometry();
+
+        // Another tab chosen, say, whose fields need more room.
+        scheda->setMinimumHeight(contenuto);
+        QCoreApplication::sendPostedEvents();
+
+        QCOMPARE(window.height(), contenuto);
+        const QMargins frame = cornice(window);
+        const QRect outer = window.geometry().marginsAdded(frame);
+        if (outer.height() <= a.height())
+            QCOMPARE(outer.intersected(a), outer);
+        else
+            QCOMPARE(outer.top(), a.top());
+        QCOMPARE(window.geometry().left(), prima.left());
     }
 
     void everyWindowIsFittedAsItIsShownButNoPopup()

@@ -329,6 +329,40 @@ private slots:
         press(finestra, u"cmdEsci_1"_s);
     }
 
+    void theConfirmingButtonHasItsFocusBackOnceTheWorkEnds_data()
+    {
+        QTest::addColumn<bool>("recupero");
+        QTest::addColumn<QString>("esito");
+        QTest::newRow("a backup") << false << u"Backup eseguito con successo."_s;
+        QTest::newRow("a refused restore") << true << u"Recupero fallito: archivio non valido"_s;
+    }
+    void theConfirmingButtonHasItsFocusBackOnceTheWorkEnds()
+    {
+        QFETCH(bool, recupero);
+        QFETCH(QString, esito);
+        Banco banco;
+        if (recupero) {
+            banco.test.context().DE().CorsiDB().close();
+            Inizializza(banco.test.context());
+        }
+        frmBackup *finestra = banco.apri();
+        QApplication::setActiveWindow(finestra);
+        banco.scheda(recupero ? 1 : 0);
+        if (recupero)
+            banco.c<QLineEdit>(u"txtFileZip"_s)
+                ->setText(QStringLiteral(KX_TEST_DATA "/mainwindow/restore-traversal.zip"));
+        else
+            banco.c<QLineEdit>(u"txtFileBak"_s)->setText(banco.test.path(u"archivio.zip"_s));
+        banco.test.prompt.expect(esito);
+        auto *conferma = banco.c<QWidget>(recupero ? u"cmdConfermaZip"_s : u"cmdConfermaBak"_s);
+        conferma->setFocus();
+
+        QTest::keyClick(conferma, Qt::Key_Return);
+
+        QVERIFY(banco.test.prompt.allShown());
+        QCOMPARE(finestra->focusWidget(), conferma);
+    }
+
     void restoreRefusedWhileAnotherInstallationIsConnected()
     {
         Banco banco(u"{f}/copia.zip"_s);

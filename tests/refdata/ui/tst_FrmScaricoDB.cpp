@@ -434,6 +434,26 @@ private slots:
         QCOMPARE(banco.stato.OperatoreScarico, 12);
     }
 
+    void enterAfterAFailedDownloadDownloadsAgain()
+    {
+        Banco banco;
+        banco.server.reply("corsi/scarico.php", ScriptedReply::text("Operazione: ERRORE nei dati richiesti"));
+        banco.test.prompt.expect(u"ERRORE nei dati richiesti"_s);
+        banco.test.prompt.expect(u"ERRORE nei dati richiesti"_s);
+        bool aperta = false;
+        banco.test.dialogRunner.expect(u"FrmScaricoDB"_s, [&](QDialog &finestra) {
+            QApplication::setActiveWindow(&finestra);
+            auto *conferma = control<QWidget>(&finestra, u"CmdConferma"_s);
+            conferma->setFocus();
+            QTest::keyClick(conferma, Qt::Key_Return);
+            QTest::keyClick(finestra.focusWidget(), Qt::Key_Return);
+            aperta = finestra.isVisible();
+        });
+        FrmScaricoDB::mostra(banco.test.context(), banco.stato);
+        QVERIFY(aperta);
+        QCOMPARE(banco.richieste("corsi/scarico.php").size(), 2);
+    }
+
     void paginaHtmlRifiutata()
     {
         Banco banco;

@@ -447,6 +447,26 @@ private slots:
         QVERIFY(banco.fileTx1().isEmpty());
     }
 
+    void enterAfterAFailedRequestConfirmsAgain()
+    {
+        Banco banco;
+        banco.inserisci(u"A"_s, u"12"_s);
+        const QByteArray risposta = "ERRORE: operatore sconosciuto";
+        banco.risposte = {risposta, risposta};
+        banco.test.prompt.expect(erroreServer(Cp1252::decode(risposta)));
+        banco.test.prompt.expect(erroreServer(Cp1252::decode(risposta)));
+        QApplication::setActiveWindow(banco.finestra.get());
+        auto *conferma = banco.c<QWidget>(u"cmdConferma"_s);
+        conferma->setFocus();
+
+        QTest::keyClick(conferma, Qt::Key_Return);
+        QTest::keyClick(banco.finestra->focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(banco.test.context().installazione().EsitoInstOper, QString());
+        QVERIFY(banco.finestra->isVisible());
+        QCOMPARE(banco.server.requests().size(), 2);
+    }
+
     void theWindowWaitsForItsReply()
     {
         Banco banco;

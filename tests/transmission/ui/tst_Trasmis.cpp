@@ -336,6 +336,25 @@ private slots:
         QVERIFY(banco.test.dialogRunner.allRun());
     }
 
+    void theSaveButtonHasItsFocusBackAfterAFailingGate()
+    {
+        BancoTrasmis banco;
+        banco.stampata();
+        banco.versione("1.0.0#1.0.0#A#Servizio sospeso#");
+        banco.apri();
+        QApplication::setActiveWindow(banco.finestra.get());
+        banco.test.prompt.expect(DomandaVersione, Prompt::Answer::Yes);
+        banco.test.prompt.expect(u"Servizio sospeso"_s);
+        banco.test.prompt.expect(NonAbilitata, Prompt::Answer::No);
+        ImageButton *salva = banco.pulsante(u"cmdSalva"_s);
+        salva->setFocus();
+
+        QTest::keyClick(salva, Qt::Key_Return);
+
+        QCOMPARE(banco.test.prompt.shown().size(), 3);
+        QCOMPARE(banco.finestra->focusWidget(), salva);
+    }
+
     void aCancelledAddressWritesNothing()
     {
         BancoTrasmis banco;
