@@ -191,8 +191,13 @@ void frmInstOper::cmdConferma_Click()
     if (!ScaricoOperatori::pacchettoCompleto(esito)) {
         // Files that cannot make a registry are not left for the installation to trip on.
         ScaricoOperatori::cancellaFileScritti(folder, esito);
-        richiesta.RispostaServer = risposta;
-        richiesta.mostraErroreServer();
+        // A file this computer could not write is no fault of the server's reply.
+        if (esito.stato == EsitoPacchetto::Stato::NonScritto) {
+            m_context.prompt.critical(QString(), esito.descrizione);
+        } else {
+            richiesta.RispostaServer = risposta;
+            richiesta.mostraErroreServer();
+        }
         richiesta.concludiFallimento();
         return;
     }

@@ -430,6 +430,24 @@ private slots:
         QVERIFY(banco.c<QWidget>(u"cmdConferma"_s)->isEnabled());
     }
 
+    void aFileThatCannotBeWrittenIsNamedInItsBox()
+    {
+        Banco banco;
+        banco.inserisci(u"A"_s, u"12"_s);
+        // Too long for the name of the copy its earlier file would be kept under.
+        const QString lungo = QString(240, u'N') + u".TX1"_s;
+        banco.risposte = {pacchetto({campiOper(u"A"_s, u"12"_s, u"Centro"_s)},
+                                    {lungo, u"oper.tx1"_s, u"compo.tx1"_s, u"sediocc.tx1"_s})};
+        banco.test.prompt.expect(u"Impossibile scrivere il file "_s + lungo +
+                                 u": nome di file troppo lungo"_s);
+
+        banco.conferma();
+
+        QVERIFY(banco.fileTx1().isEmpty());
+        QVERIFY(banco.finestra->isVisible());
+        QVERIFY(banco.c<QWidget>(u"cmdConferma"_s)->isEnabled());
+    }
+
     void aTransferErrorShowsTwoBoxes()
     {
         Banco banco(u"http://127.0.0.1:1/"_s + Servizio);
