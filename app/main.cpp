@@ -1,9 +1,4 @@
-#include "mainwindow/ui/Main.h"
-
-#include "applications/ui/Componen.h"
-#include "applications/ui/Operator.h"
-#include "applications/ui/Seldoma.h"
-#include "applications/ui/frmRiepDomanda.h"
+#include "app/FinestreProgramma.h"
 #include "core/config/UserSettings.h"
 #include "core/data/DataEnvironment.h"
 #include "core/services/ErrorBoxes.h"
@@ -16,22 +11,12 @@
 #include "core/ui/ApplicationSetup.h"
 #include "core/ui/Avvio.h"
 #include "core/ui/SystemServices.h"
-#include "courses/ui/Riass.h"
-#include "courses/ui/SelComp.h"
-#include "document/VerifDomanda.h"
 #include "document/ui/SelBozza.h"
 #include "document/ui/ServiziDocumento.h"
-#include "mainwindow/FinestreComandi.h"
-#include "mainwindow/ui/AggiornaBaseDatiUi.h"
-#include "mainwindow/ui/Browser.h"
-#include "mainwindow/ui/frmBackup.h"
-#include "refdata/CorsiApprovati.h"
+#include "mainwindow/ui/MainHost.h"
 #include "refdata/ScaricoCorsiApprovati.h"
-#include "refdata/ui/FrmCorsiApprovatiScaricati.h"
-#include "refdata/ui/FrmScaricoDB.h"
 #include "refdata/ui/InstallaAnagraficheUi.h"
 #include "refdata/ui/TabelleDecodificaUi.h"
-#include "transmission/ui/Invia.h"
 
 #include <QApplication>
 
@@ -88,24 +73,9 @@ int main(int argc, char *argv[])
 
     // The windows of the start-up come and go before the frame is shown; none of them ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
-    FinestreComandi finestre = finestreNonDisponibili(context.prompt);
-    finestre.Seldoma = [&context] { Seldoma::apri(context); };
-    finestre.frmRiepDomanda = [&context] { frmRiepDomanda::apri(context); };
-    finestre.Componen = [&context] { Componen::apri(context); };
-    finestre.Riass = [&context] { Riass::apri(context); };
-    finestre.SelComp = [&context] { SelComp::apri(context); };
-    finestre.Operator = [&context] { Operator::apri(context); };
-    finestre.Invia = [&context] { Invia::apri(context); };
-    finestre.VerifDomanda = [&context](AttesaControllo &attesa) { return VerifDomanda(context, attesa); };
-    finestre.SelBozza = [&context] { SelBozza::apri(context); };
-    context.serviziStampa().selBozza = [&context] { SelBozza::apri(context); };
     StatoScaricoCorsi scaricoCorsi;
-    finestre.FrmScaricoDB = [&] { FrmScaricoDB::mostra(context, scaricoCorsi); };
-    finestre.ImportaCorsiApprovati = [&] { return ImportaCorsiApprovati(context); };
-    finestre.FrmCorsiApprovatiScaricati = [&] { FrmCorsiApprovatiScaricati::mostra(context, scaricoCorsi); };
-    finestre.frmBackup = voceFrmBackup(context);
-    finestre.Browser = voceBrowser(context);
-    finestre.AggiornaBaseDati = voceAggiornaBaseDati(context);
+    FinestreComandi finestre = finestreProgramma(context, scaricoCorsi);
+    context.serviziStampa().selBozza = [&context] { SelBozza::apri(context); };
     context.installazione().IndirizzoAssistenza =
         qEnvironmentVariable("KX58TORVA_ASSISTENZA", IndirizzoAssistenzaTUZ);
     // Empty: the course registry's fixed address.

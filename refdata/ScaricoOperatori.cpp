@@ -22,6 +22,13 @@ bool scritto(const EsitoPacchetto &esito, const QString &name)
     return esito.files.contains(name, Qt::CaseInsensitive);
 }
 
+/** Deletes the file on purpose: nothing a killed write kept of it comes back under its name either. */
+void cancellaDelTutto(const QString &path)
+{
+    QFile::remove(path);
+    TextFile::supersedeKeptCopies(path);
+}
+
 /** The piece of "oper.tx1" that holds the layout's column: field k is piece 2k + 2. */
 QString pezzo(const QString &record, const QString &colonna)
 {
@@ -67,10 +74,8 @@ bool pacchettoCompleto(const EsitoPacchetto &esito)
 
 void cancellaFileScritti(const ProgramFolder &folder, const EsitoPacchetto &esito)
 {
-    for (const QString &name : esito.files) {
-        QFile::remove(folder.resolve(name));
-        TextFile::supersedeKeptCopies(folder.resolve(name));
-    }
+    for (const QString &name : esito.files)
+        cancellaDelTutto(folder.resolve(name));
 }
 
 void cancellaFileTx1(const ProgramFolder &folder)
@@ -79,10 +84,8 @@ void cancellaFileTx1(const ProgramFolder &folder)
     // A name a killed write left missing goes too: its kept copy is not to come back under it.
     for (const QString &name :
          dir.entryList(QDir::Files | QDir::Hidden) + TextFile::keptCopyNames(dir.path())) {
-        if (name.endsWith(u".tx1", Qt::CaseInsensitive)) {
-            QFile::remove(dir.filePath(name));
-            TextFile::supersedeKeptCopies(dir.filePath(name));
-        }
+        if (name.endsWith(u".tx1", Qt::CaseInsensitive))
+            cancellaDelTutto(dir.filePath(name));
     }
 }
 

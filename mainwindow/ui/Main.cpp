@@ -13,7 +13,6 @@
 #include "core/state/HelpTopics.h"
 #include "core/state/InstallationState.h"
 #include "core/state/Preferences.h"
-#include "core/state/StartupHooks.h"
 #include "core/ui/HelpContext.h"
 #include "core/ui/ImageButton.h"
 #include "core/ui/Immagini.h"
@@ -673,34 +672,4 @@ void Main::cmdEsci_Click()
 void Main::cmdAnnullaAgg_Click()
 {
     m_ui->pnlAttesa->hide();
-}
-
-// The start-up's hooks ------------------------------------------------------------------------------
-
-MainHost::MainHost(Context &context, FinestreComandi finestre)
-    : m_context(context), m_finestre(std::move(finestre))
-{
-    StartupHooks &hooks = context.startupHooks();
-    hooks.caricaMain = [this] {
-        if (m_main)
-            return;
-        m_main = std::make_unique<Main>(m_context, m_finestre);
-        m_main->Form_Load();
-    };
-    hooks.mostraMain = [this] {
-        if (m_main && !m_main->isVisible())
-            m_main->show();
-    };
-    hooks.chiudiMain = [this] {
-        if (!m_main)
-            m_context.programExit.exit();
-        m_main->close();
-    };
-}
-
-MainHost::~MainHost()
-{
-    m_context.startupHooks().caricaMain = nullptr;
-    m_context.startupHooks().mostraMain = nullptr;
-    m_context.startupHooks().chiudiMain = nullptr;
 }

@@ -1,28 +1,15 @@
 #include "Openbox.h"
 #include "WindowTesting.h"
-#include "applications/ui/Componen.h"
-#include "applications/ui/Operator.h"
-#include "applications/ui/Seldoma.h"
-#include "applications/ui/frmRiepDomanda.h"
+#include "app/FinestreProgramma.h"
 #include "core/ui/ApplicationSetup.h"
 #include "core/ui/HelpViewer.h"
 #include "core/ui/SystemServices.h"
-#include "courses/ui/Riass.h"
-#include "courses/ui/SelComp.h"
-#include "document/VerifDomanda.h"
-#include "document/ui/SelBozza.h"
 #include "document/ui/ServiziDocumento.h"
 #include "mainwindow/FinestreComandi.h"
 #include "mainwindow/VociMenu.h"
-#include "mainwindow/ui/AggiornaBaseDatiUi.h"
-#include "mainwindow/ui/Browser.h"
 #include "mainwindow/ui/Main.h"
-#include "mainwindow/ui/frmBackup.h"
 #include "refdata/ScaricoCorsiApprovati.h"
-#include "refdata/ui/FrmCorsiApprovatiScaricati.h"
-#include "refdata/ui/FrmScaricoDB.h"
 #include "tests/document/BancoDocumento.h"
-#include "transmission/ui/Invia.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -201,24 +188,8 @@ struct BancoComandi
             u"1, '1', '2020', 2, '2021', 'Corso approvato')"_s);
         documento.test.writeFile(u"CorsiApprovati.tx1"_s, "1#\r\n");
         installaServiziDocumento(context);
-        FinestreComandi finestre = finestreNonDisponibili(context.prompt);
-        finestre.Seldoma = [&context] { Seldoma::apri(context); };
-        finestre.frmRiepDomanda = [&context] { frmRiepDomanda::apri(context); };
-        finestre.Componen = [&context] { Componen::apri(context); };
-        finestre.Riass = [&context] { Riass::apri(context); };
-        finestre.SelComp = [&context] { SelComp::apri(context); };
-        finestre.Operator = [&context] { Operator::apri(context); };
-        finestre.Invia = [&context] { Invia::apri(context); };
-        finestre.VerifDomanda = [&context](AttesaControllo &attesa) { return VerifDomanda(context, attesa); };
-        finestre.SelBozza = [&context] { SelBozza::apri(context); };
-        finestre.FrmScaricoDB = [this, &context] { FrmScaricoDB::mostra(context, scaricoCorsi); };
+        FinestreComandi finestre = finestreProgramma(context, scaricoCorsi);
         finestre.ImportaCorsiApprovati = [] { return true; };
-        finestre.FrmCorsiApprovatiScaricati = [this, &context] {
-            FrmCorsiApprovatiScaricati::mostra(context, scaricoCorsi);
-        };
-        finestre.frmBackup = voceFrmBackup(context);
-        finestre.Browser = voceBrowser(context);
-        finestre.AggiornaBaseDati = voceAggiornaBaseDati(context);
         main = std::make_unique<Main>(context, std::move(finestre));
         main->Form_Load();
     }

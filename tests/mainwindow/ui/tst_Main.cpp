@@ -17,6 +17,7 @@
 #include "mainwindow/FinestreComandi.h"
 #include "mainwindow/SalvataggioDati.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/MainHost.h"
 #include "mainwindow/ui/frmBackup.h"
 
 #include <QApplication>
